@@ -1,0 +1,37 @@
+#pragma once
+// The articles: one family of paged text screens with one navigation.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// One line of page text, drawn with one OutTextXY call.
+struct ArticleLine {
+  std::int16_t x;
+  std::int16_t y;
+  std::uint8_t color;
+  std::uint8_t font;
+  std::uint8_t size;
+  std::string_view text;  // CP437, leading spaces included
+};
+
+struct ArticlePage {
+  std::int16_t indicatorX;
+  std::span<const ArticleLine> lines;
+};
+
+struct Article {
+  std::string_view title;  // CP437, leading and trailing spaces included
+  std::int16_t titleX;
+  std::span<const ArticlePage> pages;
+};
+
+inline constexpr int kArticleCount = 41;
+
+// Entry k of the contents screen is ArticleCatalogue[k - 1]. Built from the
+// texts in articles/texts at build time.
+extern const std::array<Article, kArticleCount> ArticleCatalogue;
+
+// Shows the article from its page 1 and returns when the reader leaves it.
+void ShowArticle(const Article& article);

@@ -1,0 +1,3 @@
+#pragma once
+// Whether a key is waiting. Only tested, never read.
+bool KeyPressed();
