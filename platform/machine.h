@@ -22,12 +22,6 @@ struct MouseSample {
   friend bool operator==(const MouseSample&, const MouseSample&) = default;
 };
 
-struct CursorState {
-  bool shown = false;
-  int x = 0;
-  int y = 0;
-};
-
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -43,8 +37,10 @@ class Machine {
   // The next mouse sample, one change at a time. Before it waits, the binding
   // shows the frame (and the cursor over it) if either changed. It does not
   // spin: with nothing new it sleeps until the next input or display refresh.
+  // cursor_shown: the program's arrow is laid over the frame where the
+  // pointer is (never drawn into the frame itself).
   virtual MouseSample ReadMouse(const Frame& frame, std::uint64_t generation,
-                                const CursorState& cursor) = 0;
+                                bool cursor_shown) = 0;
   // A key that produces a character, or a function or cursor key, was
   // pressed since the display opened. Nothing is taken out.
   virtual bool KeyWaiting() = 0;

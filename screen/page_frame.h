@@ -1,0 +1,15 @@
+#pragma once
+// The page frame and button bar that every screen but the title shares.
+
+#include "screen/mouse.h"
+
+inline constexpr HotRect kPreviousPageButton{30, 70, 420, 460};
+inline constexpr HotRect kNextPageButton{100, 140, 420, 460};
+inline constexpr HotRect kHomeButton{170, 210, 420, 460};
+inline constexpr HotRect kTextSaveButton{240, 274, 420, 460};
+inline constexpr HotRect kMusicButton{310, 344, 420, 460};
+inline constexpr HotRect kExitButton{355, 425, 425, 455};
+
+// Clears the screen and draws the background, title box, page box and button
+// bar. The grid takes the line thickness in force; the frame ends with thin lines.
+void DrawPageFrame();
