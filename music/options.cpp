@@ -1,0 +1,173 @@
+// Sound settings and the options that change them: defaults, the PULVO
+// environment variable and the command line.
+
+#include <string>
+
+#include "music/music.h"
+#include "platform/process.h"
+
+namespace music {
+
+std::int16_t DeviceNumber = -1;
+std::uint16_t Port = kNoPort;
+std::uint8_t Irq = kNoIrq;
+std::uint8_t Dma = kNoDma;
+std::uint16_t MixingRate = 44100;
+std::uint16_t OutputMode = 0;
+bool EmsDisabled = false;
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+
+int HexWorth(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void ApplyOutputModeLetters(std::string_view letters) {
+  using namespace platform::output_mode;
+  for (char c : letters) {
+    switch (c) {
+      case '8': OutputMode = static_cast<std::uint16_t>((OutputMode | k8Bit) & ~k16Bit); break;
+      case '1': OutputMode = static_cast<std::uint16_t>((OutputMode | k16Bit) & ~k8Bit); break;
+      case 'm': OutputMode = static_cast<std::uint16_t>((OutputMode | kMono) & ~kStereo); break;
+      case 's': OutputMode = static_cast<std::uint16_t>((OutputMode | kStereo) & ~kMono); break;
+      default: MusicError("Invalid output mode character");
+    }
+  }
+}
+
+}  // namespace
+
+// A character outside 0-9, A-F counts as a zero digit; no error is raised,
+// since values of option p are never rejected.
+std::uint16_t ParseHex(std::string_view text) {
+  std::uint16_t total = 0;
+  std::uint16_t place = 1;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    const int worth = HexWorth(*it);
+    total = static_cast<std::uint16_t>(total + (worth < 0 ? 0 : worth) * place);
+    place = static_cast<std::uint16_t>(place * 16);
+  }
+  return total;
+}
+
+std::int32_t ParseDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i == text.size()) return 0;
+  const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const int worth = HexWorth(text[i]);
+    if (worth < 0 || worth >= base) return 0;
+    value = value * base + worth;
+    if (value > limit) return 0;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+void MusicParseOption(std::string_view option) {
+  if (option.empty()) MusicError("Unknown option character");
+  const std::string_view value = option.substr(1);
+  platform::KitSwitches& kit = platform::CurrentSoundKit().switches;
+  switch (option[0]) {
+    case 's': {
+      const std::int32_t number = ParseDecimal(value);
+      if (number < 1 || number > platform::kSoundDeviceCount) MusicError("Illegal Sound Device");
+      DeviceNumber = static_cast<std::int16_t>(number - 1);
+      break;
+    }
+    case 'p': Port = ParseHex(value); break;
+    case 'i': Irq = static_cast<std::uint8_t>(ParseDecimal(value)); break;
+    case 'd': Dma = static_cast<std::uint8_t>(ParseDecimal(value)); break;
+    case 'm': MixingRate = static_cast<std::uint16_t>(ParseDecimal(value)); break;
+    case 'e': EmsDisabled = true; break;
+    case 't': kit.BpmTempos = 0; break;
+    case 'u': kit.Surround = 1; break;
+    case 'o': ApplyOutputModeLetters(value); break;
+    case 'v': break;
+    default: MusicError("Unknown option character");
+  }
+}
+
+}  // namespace music
+
+using namespace music;
+
+void MusicSetDefaults() {
+  DeviceNumber = -1;
+  Port = kNoPort;
+  Irq = kNoIrq;
+  Dma = kNoDma;
+  MixingRate = 44100;
+  OutputMode = 0;
+  EmsDisabled = false;
+
+  platform::KitSwitches& kit = platform::CurrentSoundKit().switches;
+  kit.BpmTempos = 1;
+  kit.PanningOn = 1;
+  kit.Surround = 0;
+
+  EmsStarted = TimerStarted = DeviceStarted = false;
+  ChannelsOpen = PlayerAttached = ModulePlaying = PlayerTicking = false;
+  CurrentDevice = nullptr;
+  CurrentPlayer = nullptr;
+  // MusicClose has given the buffer back already, so this only forgets it.
+  NameBuffer.reset();
+}
+
+// Options in the variable are separated by spaces; text that does not
+// follow a "-" or "/" is ignored, and a new "-" or "/" drops an option that
+// has not been finished by a space.
+void MusicParseEnvironment() {
+  std::string value = GetEnvironment("PULVO").value_or(std::string());
+  if (value.size() > kMaxText) value.resize(kMaxText);
+  if (value.empty()) return;
+
+  std::string pending;
+  std::size_t i = 0;
+  for (;;) {
+    if (i >= value.size()) {
+      if (!pending.empty()) MusicParseOption(pending);
+      return;
+    }
+    const char c = value[i];
+    if (c == ' ') {
+      if (!pending.empty()) {
+        MusicParseOption(pending);
+        pending.clear();
+      }
+      ++i;
+    } else if ((c == '-' || c == '/') && i + 1 == value.size()) {
+      MusicParseOption("");
+      return;
+    } else if (c == '-' || c == '/') {
+      pending.assign(1, value[i + 1]);
+      i += 2;
+    } else {
+      if (!pending.empty()) pending += c;
+      ++i;
+    }
+  }
+}
+
+void MusicParseOptions(std::int16_t first, std::int16_t count) {
+  if (count <= 0) return;
+  for (int k = first; k <= first + count - 1; ++k) {
+    std::string argument = ParamStr(k);
+    if (argument.size() > kMaxText) argument.resize(kMaxText);
+    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) MusicError("Invalid command line option");
+    MusicParseOption(std::string_view(argument).substr(1));
+  }
+}
