@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/stroked_font.h"
@@ -31,6 +32,7 @@ struct Graphics {
 };
 
 Graphics g;
+std::string failing_registration;  // survives ResetGraphics: set by a test before the run
 
 constexpr std::string_view kDriverNames[5] = {"CGA", "EGAVGA", "HERC", "ATT", "PC3270"};
 struct FontName {
@@ -178,6 +180,8 @@ const DrawingState& CurrentDrawingState() { return g.state; }
 bool GraphicsOpen() { return g.open; }
 std::uint64_t FrameGeneration() { return g.generation; }
 
+void FailRegistrationOf(std::string_view name) { failing_registration = name; }
+
 void ResetGraphics() {
   if (g.open) CurrentMachine().CloseDisplay();
   g = Graphics{};
@@ -198,6 +202,7 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
 }
 
 int RegisterBGIdriver(std::string_view name) {
+  if (name == platform::failing_registration) return -4;
   for (int i = 0; i < 5; ++i) {
     if (platform::kDriverNames[i] == name) {
       g.drivers_registered[i] = true;
@@ -208,6 +213,7 @@ int RegisterBGIdriver(std::string_view name) {
 }
 
 int RegisterBGIfont(std::string_view name) {
+  if (name == platform::failing_registration) return -13;
   for (int i = 0; i < 3; ++i) {
     if (platform::kFontNames[i].name == name && platform::FindStrokedFont(platform::kFontNames[i].font)) {
       g.fonts_registered[i] = true;

@@ -79,6 +79,10 @@ std::uint64_t FrameGeneration();
 // registered, frame black.
 void ResetGraphics();
 
+// Makes the registration of this driver or font name fail with a negative
+// result, as a corrupt built-in driver would; an empty name fails none. For tests.
+void FailRegistrationOf(std::string_view name);
+
 // The standard 16-colour VGA palette as 0xRRGGBB.
 extern const std::array<std::uint32_t, 16> kPalette;
 

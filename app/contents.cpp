@@ -1,0 +1,127 @@
+// The table of contents, and the notice behind the text-saving button.
+
+#include "app/shell.h"
+#include "articles/article.h"
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "screen/mouse.h"
+#include "screen/page_frame.h"
+
+using namespace platform::literals;
+
+namespace {
+
+struct TextRow {
+  int x, y, colour;
+  std::string_view text;
+};
+
+// Drawn in this order, each with its shadow first.
+constexpr TextRow kRows[] = {
+    {5, 87, 14, "RIX Project                             SCENE"_cp437},
+    {10, 100, 15, "Bevezetô                    /MR.WEMB    Cool BBS                    /MR.WEMB"_cp437},
+    {10, 113, 15, "Bevezetô 2                  /PULVO      ALLBBS                      /MR.WEMB"_cp437},
+    {10, 126, 15, "Greetings                   /ALL        SCEneST `96                 /TORVA"_cp437},
+    {10, 139, 15, "Contacts                    /ALL        Cache `96 party             /SZERK."_cp437},
+    {10, 152, 15, "Hogyan írj cikket           /MR.WEMB    EXE `95 party               /SZERK."_cp437},
+    {10, 165, 15, "RIX rendelése               /MR.WEMB"_cp437},
+    {10, 178, 15, "Közvélemény kutatás         /ALL        Aranyos lamerek             /MR.WEMB"_cp437},
+    {10, 191, 15, "Szerkesztôség címe          /SZERK.     Humor                       /MR.WEMB"_cp437},
+    {10, 203, 15, "Stábfotó                    /SZERK.     Mit csinálj ...             /MR.WEMB"_cp437},
+    {5, 216, 14, "Komoly dolgok"_cp437},
+    {10, 229, 15, "DD-bôL HD                   /MR.WEMB    PC-ABC \"rulez\"              /PULVO"_cp437},
+    {10, 242, 15, "Hírdetések                  /ALL        Egy kis szivás              /MR.WEMB"_cp437},
+    {10, 255, 15, "Olvasd el                   /ALL        Magyar Bazár                /MR.WEMB"_cp437},
+    {10, 268, 15, "Hogyan szerezz contactokat? /MR.WEMB    Lamer matektanár            /MR.WEMB"_cp437},
+    {10, 281, 15, "Winchi szopcsi              /MR.WEMB"_cp437},
+    {10, 294, 15, "GUS P`N`P                   /MR.WEMB    Goldeneye                   /MR.WEMB"_cp437},
+    {10, 307, 15, "Matáv árak                  /MR.WEMB    McFly Show                  /MR.WEMB"_cp437},
+    {10, 320, 15, "Lemezek minôségérôl         /MR.WEMB"_cp437},
+    {10, 333, 15, "Lamer posta                 /MR.WEMB    Command & Conquer           /MR.WEMB"_cp437},
+    {10, 346, 15, "PC szopcsi                  /PULVO      Toplista                    /MR.WEMB"_cp437},
+    {10, 359, 15, "Majdnem CD szopcsi          /PULVO      Cheatek                     /MR.WEMB"_cp437},
+    {10, 372, 15, "Huncut jumperek             /PULVO"_cp437},
+    {10, 385, 15, "Foglalkoztatott a dolog     /PULVO      Endsequence                 /SZERK."_cp437},
+    {325, 165, 14, "Humor"_cp437},
+    {325, 281, 14, "Szórakozás"_cp437},
+    {325, 320, 14, "Games"_cp437},
+    {325, 372, 14, "Endsequence"_cp437},
+    {330, 216, 15, "A hónap mondása             /MR.WEMB"_cp437},
+};
+
+constexpr std::int16_t kLeftX1 = 10, kLeftX2 = 300;
+constexpr std::int16_t kRightX1 = 330, kRightX2 = 620;
+
+// Text y of each entry's row; entries 1..22 are the left column, 23..41 the right.
+constexpr std::int16_t kEntryY[kArticleCount] = {
+    100, 113, 126, 139, 152, 165, 178, 191, 203, 229, 242, 255, 268, 281, 294, 307,
+    320, 333, 346, 359, 372, 385,  // left
+    100, 113, 126, 139, 152, 178, 191, 203, 216, 229, 242, 255, 268, 294, 307, 333,
+    346, 359, 385};  // right
+constexpr int kLeftEntries = 22;
+
+HotRect EntryArea(int index) {
+  const std::int16_t t = kEntryY[index];
+  const bool left = index < kLeftEntries;
+  return {left ? kLeftX1 : kRightX1, left ? kLeftX2 : kRightX2, t, static_cast<std::int16_t>(t + 10)};
+}
+
+void DrawContents() {
+  DrawPageFrame();
+  SetTextStyle(kTriplexFont, kHorizDir, 2);
+  SetColor(4);
+  OutTextXY(237, 17, "Tartalomjegyzék"_cp437);
+  SetTextStyle(kSmallFont, kHorizDir, 6);
+  SetColor(7);
+  OutTextXY(307, 55, "1/1");
+  SetTextStyle(kDefaultFont, kHorizDir, 1);
+  for (const TextRow& row : kRows) {
+    SetColor(8);
+    OutTextXY(row.x + 2, row.y + 2, row.text);
+    SetColor(row.colour);
+    OutTextXY(row.x, row.y, row.text);
+  }
+  MouseShow();
+}
+
+}  // namespace
+
+ContentsOutcome ContentsScreen() {
+  for (;;) {
+    DrawContents();
+    bool redraw = false;
+    while (!redraw) {
+      MouseRead();
+      if (Clicked(kExitButton)) return ContentsOutcome::kExit;
+      if (Clicked(kTextSaveButton)) return ContentsOutcome::kTextSaveNotice;
+      if (Clicked(kMusicButton)) return ContentsOutcome::kMusicSettings;
+      for (int i = 0; i < kArticleCount; ++i) {
+        if (Clicked(EntryArea(i))) {
+          ShowArticle(ArticleCatalogue[static_cast<std::size_t>(i)]);
+          redraw = true;
+          break;
+        }
+      }
+      if (!redraw && RightButtonDown()) return ContentsOutcome::kExit;
+    }
+  }
+}
+
+void TextSaveNotice() {
+  DrawPageFrame();
+  SetTextStyle(kTriplexFont, kHorizDir, 2);
+  SetColor(4);
+  OutTextXY(255, 17, "Szövegmentés"_cp437);
+  SetTextStyle(kDefaultFont, kHorizDir, 1);
+  SetColor(15);
+  OutTextXY(10, 87, "Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437);
+  SetTextStyle(kScriptFont, kHorizDir, 1);
+  SetColor(14);
+  OutTextXY(10, 113, "                                  PULVO");
+  MouseShow();
+  for (;;) {
+    MouseRead();
+    if (Clicked(kHomeButton)) return;
+    if (RightButtonDown()) return;
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The application shell: start-up, the main loop among the screens, and the
+// orderly exit.
+
+#include <cstdint>
+#include <string_view>
+
+extern std::int16_t GraphDriver;
+extern std::int16_t GraphMode;
+
+// Exit code when the display cannot show 640 x 480 in 16 colours.
+inline constexpr int kExitNoVga = 1;
+// Exit code when there is no mouse.
+inline constexpr int kExitNoMouse = 1;
+
+// The two tunes, handed to the player as stored: the 8.3 name rule makes
+// them open rix4_1.s3m and rix4_2.s3m.
+inline constexpr std::string_view kFirstModule = "rix4_1.s3m(1)";
+inline constexpr std::string_view kSecondModule = "rix4_2.s3m(1)";
+
+// The whole program, start-up to exit; leaves through ExitProgram.
+[[noreturn]] void MagazineMain();
+
+// Music stopped if it plays, graphics closed, exit code 0.
+[[noreturn]] void LeaveProgram();
+
+void StartSoundSystem();
+void StopMusic();
+
+// Every global of the program back to its start value, as when the program
+// is loaded (the in-process tests run it many times).
+void ResetProgramGlobals();
+
+// The screens.
+enum class ContentsOutcome { kExit, kTextSaveNotice, kMusicSettings };
+void TitleScreen();
+ContentsOutcome ContentsScreen();
+void TextSaveNotice();
+void MusicSettingsScreen();

@@ -1,0 +1,192 @@
+#include "platform/sdl/sdl_machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// The classic arrow: '#' black outline, '.' white fill.
+constexpr const char* kArrow[] = {
+    "#",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
+    "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
+    "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##"};
+
+// Wait at most this long for input before looking again: about one refresh.
+constexpr int kIdleWaitMs = 16;
+
+}  // namespace
+
+SdlMachine::SdlMachine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+}
+
+SdlMachine::~SdlMachine() {
+  CloseDisplay();
+  if (video_ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+bool SdlMachine::InitVideo() {
+  if (!video_tried_) {
+    video_tried_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+  }
+  return video_ok_;
+}
+
+// A window system with a display is what offers a pointer here.
+bool SdlMachine::HasPointer() { return InitVideo(); }
+
+bool SdlMachine::CanOpenDisplay() {
+  if (!InitVideo()) return false;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+  return mode.w >= kScreenWidth && mode.h >= kScreenHeight;
+}
+
+void SdlMachine::OpenDisplay() {
+  if (window_ || !InitVideo()) return;
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    // Leave room for the window's decorations.
+    scale = std::max(1, std::min((usable.w - 16) / kScreenWidth, (usable.h - 48) / kScreenHeight));
+  }
+  window_ = SDL_CreateWindow("RIX #4", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                             kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return;
+  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                               kScreenHeight);
+  pixels_.assign(static_cast<std::size_t>(kScreenWidth * kScreenHeight), 0xFF000000u);
+  SDL_ShowCursor(SDL_DISABLE);
+  key_waiting_ = false;
+  shown_generation_ = ~std::uint64_t{0};
+  refresh_needed_ = true;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void SdlMachine::CloseDisplay() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
+  if (!renderer_ || !texture_) return;
+  for (std::size_t i = 0; i < frame.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[frame[i] & 15];
+  if (cursor_shown) {
+    const MouseSample& p = input_.Current();
+    for (int row = 0; row < static_cast<int>(std::size(kArrow)); ++row) {
+      for (int col = 0; kArrow[row][col]; ++col) {
+        const char c = kArrow[row][col];
+        const int x = p.x + col, y = p.y + row;
+        if (c == ' ' || x >= kScreenWidth || y >= kScreenHeight) continue;
+        pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] = c == '#' ? 0xFF000000u : 0xFFFFFFFFu;
+      }
+    }
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlMachine::ToggleFullscreen() {
+  if (!window_) return;
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  refresh_needed_ = true;
+}
+
+void SdlMachine::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        refresh_needed_ = true;
+      break;
+    case SDL_MOUSEMOTION:
+      input_.Motion(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                      : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                             : 0;
+      if (bit) input_.Button(bit, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      break;
+    }
+    case SDL_KEYDOWN: {
+      const SDL_Keycode key = e.key.keysym.sym;
+      const bool alt = e.key.keysym.mod & KMOD_ALT;
+      // Alt+Enter and F11 belong to the window, not to the program.
+      if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        if (!e.key.repeat) ToggleFullscreen();
+        break;
+      }
+      switch (key) {
+        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT:
+        case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK: case SDLK_MODE:
+          break;  // a modifier alone is no key
+        default:
+          key_waiting_ = true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, bool cursor_shown) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  if (!input_.HasPending()) {
+    const MouseSample& p = input_.Current();
+    const bool cursor_moved = cursor_shown && (p.x != shown_pointer_.x || p.y != shown_pointer_.y);
+    if (generation != shown_generation_ || cursor_shown != shown_cursor_ || cursor_moved || refresh_needed_) {
+      Present(frame, cursor_shown);
+      shown_generation_ = generation;
+      shown_cursor_ = cursor_shown;
+      shown_pointer_ = p;
+      refresh_needed_ = false;
+    }
+    // Nothing new: sleep until input arrives or about a refresh has passed.
+    if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+      Handle(e);
+      while (!input_.HasPending() && SDL_PollEvent(&e)) Handle(e);
+    }
+  }
+  return input_.Next();
+}
+
+void SdlMachine::WriteLine(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::optional<std::string> SdlMachine::Environment(std::string_view name) {
+  const char* v = std::getenv(std::string(name).c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace platform

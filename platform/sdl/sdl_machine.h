@@ -1,0 +1,56 @@
+#pragma once
+// The real machine: an SDL2 window showing the frame, the system pointer
+// under the program's own cursor, standard output as the console.
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input_queue.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+class SdlMachine final : public Machine {
+ public:
+  SdlMachine(int argc, char** argv);
+  ~SdlMachine() override;
+  SdlMachine(const SdlMachine&) = delete;
+  SdlMachine& operator=(const SdlMachine&) = delete;
+
+  bool HasPointer() override;
+  bool CanOpenDisplay() override;
+  void OpenDisplay() override;
+  void CloseDisplay() override;
+  MouseSample ReadMouse(const Frame& frame, std::uint64_t generation, bool cursor_shown) override;
+  bool KeyWaiting() override { return key_waiting_; }
+  bool QuitRequested() override { return quit_; }
+  void WriteLine(std::string_view utf8) override;
+  int ArgumentCount() override { return static_cast<int>(arguments_.size()); }
+  std::string Argument(int k) override { return arguments_.at(static_cast<std::size_t>(k - 1)); }
+  std::optional<std::string> Environment(std::string_view name) override;
+
+ private:
+  bool InitVideo();
+  void Present(const Frame& frame, bool cursor_shown);
+  void Handle(const SDL_Event& e);
+  void ToggleFullscreen();
+
+  std::vector<std::string> arguments_;
+  bool video_tried_ = false;
+  bool video_ok_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint32_t> pixels_;
+  InputQueue input_;
+  bool key_waiting_ = false;
+  bool quit_ = false;
+  std::uint64_t shown_generation_ = ~std::uint64_t{0};
+  bool shown_cursor_ = false;
+  MouseSample shown_pointer_;
+  bool refresh_needed_ = true;
+};
+
+}  // namespace platform
