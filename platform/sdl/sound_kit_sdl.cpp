@@ -1,0 +1,459 @@
+#include "platform/sdl/sound_kit_sdl.h"
+
+#include <SDL.h>
+#include <xmp.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using namespace kit_error;
+
+constexpr int kLowestRate = XMP_MIN_SRATE;
+constexpr int kHighestRate = XMP_MAX_SRATE;
+constexpr std::uint16_t kMaxChannels = XMP_MAX_CHANNELS;
+
+struct XmpModule final : LoadedModule {
+  xmp_context context = nullptr;
+  std::string format;
+  ~XmpModule() override {
+    if (context) {
+      xmp_release_module(context);
+      xmp_free_context(context);
+    }
+  }
+};
+
+KitError ErrnoCode(int error) {
+  switch (error) {
+    case ENOENT: return kFileDoesNotExist;
+    case EACCES:
+    case EPERM: return kAccessDenied;
+    case ENOMEM: return kOutOfMemory;
+    default: return kUnableToReadFile;
+  }
+}
+
+KitError XmpCode(int result) {
+  switch (-result) {
+    case XMP_ERROR_FORMAT:
+    case XMP_ERROR_LOAD:
+    case XMP_ERROR_DEPACK: return kInvalidModule;
+    case XMP_ERROR_SYSTEM: return errno == ENOMEM ? kOutOfMemory : kUnableToReadFile;
+    case XMP_ERROR_INVALID:
+    case XMP_ERROR_STATE: return kInvalidArguments;
+    default: return kUndefined;
+  }
+}
+
+// The entries of the current directory, the only place modules come from.
+std::vector<std::string> CurrentDirectory() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Opens a file of the current directory under the 8.3 rule.
+KitError OpenDosFile(const char* name, std::FILE*& file) {
+  const std::optional<std::string> match = MatchDosFileName(name, CurrentDirectory());
+  if (!match) return kFileDoesNotExist;
+  errno = 0;
+  file = std::fopen(match->c_str(), "rb");
+  return file ? kOk : ErrnoCode(errno);
+}
+
+KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
+  std::FILE* file = nullptr;
+  if (KitError e = OpenDosFile(name, file)) return e;
+  std::uint8_t chunk[16384];
+  std::size_t n;
+  try {
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.insert(contents.end(), chunk, chunk + n);
+  } catch (const std::bad_alloc&) {
+    std::fclose(file);
+    return kOutOfMemory;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed ? kUnableToReadFile : kOk;
+}
+
+bool Absent(SoundDeviceId device) {
+  return device != SoundDeviceId::kSoundBlaster && device != SoundDeviceId::kNoSound;
+}
+
+}  // namespace
+
+struct SdlSoundKit::State {
+  bool audio_up = false;  // the SDL audio subsystem, brought up by TimerStart
+
+  std::array<bool, kSoundDeviceCount> started{};
+  SDL_AudioDeviceID output = 0;  // the open audio output of the Sound Blaster entry
+  int rate = 44100;
+  int channels = 2;
+  int sample_bytes = 2;
+  std::uint16_t channels_open = 0;
+
+  int attached = -1;                 // the attached player
+  XmpModule* playing = nullptr;      // the started module, read by the callback
+  bool ticking = false;              // the callback runs the player
+  int loops = 0;
+  std::vector<std::uint8_t> pending;  // the rest of the last mixed frame
+  std::size_t pending_at = 0;
+
+  std::map<FileHandle, std::FILE*> files;
+  FileHandle next_file = 5;  // handles 0..4 are DOS's own
+
+  std::uint8_t silence() const { return sample_bytes == 1 ? 0x80 : 0x00; }
+
+  // Called with the audio lock held (or with no output open).
+  void MixLocked(std::uint8_t* out, std::size_t bytes) {
+    while (bytes > 0) {
+      if (!playing) {
+        std::memset(out, silence(), bytes);
+        return;
+      }
+      if (pending_at == pending.size()) {
+        if (xmp_play_frame(playing->context) != 0) {
+          std::memset(out, silence(), bytes);
+          return;
+        }
+        xmp_frame_info info;
+        xmp_get_frame_info(playing->context, &info);
+        if (info.loop_count > loops) {
+          // The song came to its end: it starts again from position 0,
+          // whatever restart position the module names.
+          loops = info.loop_count;
+          if (info.pos != 0) xmp_set_position(playing->context, 0);
+        }
+        const auto* frame = static_cast<const std::uint8_t*>(info.buffer);
+        pending.assign(frame, frame + info.buffer_size);
+        pending_at = 0;
+        if (pending.empty()) continue;
+      }
+      const std::size_t n = std::min(bytes, pending.size() - pending_at);
+      std::memcpy(out, pending.data() + pending_at, n);
+      pending_at += n;
+      out += n;
+      bytes -= n;
+    }
+  }
+
+  static void Callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<State*>(user);
+    if (self->ticking) {
+      self->MixLocked(stream, static_cast<std::size_t>(len));
+    } else {
+      std::memset(stream, self->silence(), static_cast<std::size_t>(len));
+    }
+  }
+
+  // Player state changes under the audio lock, so the callback never sees
+  // half of one.
+  struct Lock {
+    SDL_AudioDeviceID device;
+    explicit Lock(SDL_AudioDeviceID d) : device(d) {
+      if (device) SDL_LockAudioDevice(device);
+    }
+    ~Lock() {
+      if (device) SDL_UnlockAudioDevice(device);
+    }
+  };
+};
+
+SdlSoundKit::SdlSoundKit() : state_(std::make_unique<State>()) {}
+
+SdlSoundKit::~SdlSoundKit() {
+  if (state_->output) SDL_CloseAudioDevice(state_->output);
+  for (auto& [handle, file] : state_->files) std::fclose(file);
+  if (state_->audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// --- devices -----------------------------------------------------------------
+
+KitError SdlSoundKit::DeviceDetect(SoundDeviceId device, DeviceValues& values, std::uint16_t& found) {
+  found = 0;
+  if (device == SoundDeviceId::kNoSound) {
+    found = 1;
+    values = {0, 0, 0};
+  } else if (device == SoundDeviceId::kSoundBlaster) {
+    // Present when an audio output can be opened. Detection runs before the
+    // timer service, so it brings the audio subsystem up for the probe only.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      SDL_AudioSpec have{};
+      want.freq = 44100;
+      want.format = AUDIO_S16SYS;
+      want.channels = 2;
+      want.samples = 1024;
+      const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+      if (probe != 0) {
+        SDL_CloseAudioDevice(probe);
+        found = 1;
+        values = {0x220, 5, 1};  // what the card's own setup would report
+      }
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  return kOk;
+}
+
+KitError SdlSoundKit::DeviceStart(SoundDeviceId device, const DeviceValues&, std::uint16_t rate_hz,
+                                  std::uint16_t mode) {
+  State& s = *state_;
+  const int index = static_cast<int>(device);
+  if (s.started[index]) return kInvalidArguments;
+  // Forced port values reach cards that this system does not have.
+  if (Absent(device)) return kHardwareFailure;
+
+  s.rate = std::clamp<int>(rate_hz == 0 ? kLowestRate : rate_hz, kLowestRate, kHighestRate);
+  s.channels = (mode & output_mode::kMono) ? 1 : 2;
+  s.sample_bytes = (mode & output_mode::k8Bit) ? 1 : 2;
+
+  if (device == SoundDeviceId::kSoundBlaster) {
+    if (!s.audio_up) return kHardwareFailure;
+    SDL_AudioSpec want{};
+    want.freq = s.rate;
+    want.format = s.sample_bytes == 1 ? AUDIO_U8 : AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(s.channels);
+    want.samples = 1024;
+    want.callback = &State::Callback;
+    want.userdata = &s;
+    // SDL converts to whatever the output really takes.
+    s.output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (s.output == 0) return kHardwareFailure;
+  }
+  s.started[index] = true;
+  return kOk;
+}
+
+KitError SdlSoundKit::DeviceStop(SoundDeviceId device) {
+  State& s = *state_;
+  const int index = static_cast<int>(device);
+  if (!s.started[index]) return kInvalidArguments;
+  if (device == SoundDeviceId::kSoundBlaster && s.output) {
+    SDL_CloseAudioDevice(s.output);  // also fine on an output that has gone away
+    s.output = 0;
+  }
+  s.started[index] = false;
+  return kOk;
+}
+
+KitError SdlSoundKit::DeviceOpenChannels(SoundDeviceId device, std::uint16_t count) {
+  State& s = *state_;
+  if (!s.started[static_cast<int>(device)] || s.channels_open != 0) return kInvalidArguments;
+  if (count == 0 || count > kMaxChannels) return kInvalidChannel;
+  s.channels_open = count;
+  return kOk;
+}
+
+KitError SdlSoundKit::DeviceCloseChannels(SoundDeviceId) {
+  State& s = *state_;
+  if (s.channels_open == 0) return kChannelsNotOpen;
+  s.channels_open = 0;
+  return kOk;
+}
+
+// --- expanded memory and timer -------------------------------------------------
+
+KitError SdlSoundKit::EmsDetect(std::uint16_t& present) {
+  present = 0;  // there is no expanded memory on this system
+  return kOk;
+}
+
+KitError SdlSoundKit::EmsRelease() { return kOk; }
+
+// A system without any audio driver still runs the silent device, so a
+// subsystem that will not come up is no failure here; the Sound Blaster
+// entry then fails to start instead.
+KitError SdlSoundKit::TimerStart() {
+  State& s = *state_;
+  if (!s.audio_up) s.audio_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  return kOk;
+}
+
+KitError SdlSoundKit::TimerStop() {
+  State& s = *state_;
+  if (s.audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.audio_up = false;
+  return kOk;
+}
+
+// --- memory and files ------------------------------------------------------------
+
+KitError SdlSoundKit::MemAlloc(std::size_t bytes, void*& block) {
+  block = std::malloc(bytes);
+  return block ? kOk : kOutOfMemory;
+}
+
+KitError SdlSoundKit::MemFree(void* block) {
+  std::free(block);
+  return kOk;
+}
+
+KitError SdlSoundKit::FileOpen(const char* name, FileHandle& file) {
+  std::FILE* opened = nullptr;
+  if (KitError e = OpenDosFile(name, opened)) return e;
+  file = state_->next_file++;
+  state_->files[file] = opened;
+  return kOk;
+}
+
+KitError SdlSoundKit::FileRead(FileHandle file, void* buffer, std::size_t bytes) {
+  auto it = state_->files.find(file);
+  if (it == state_->files.end()) return kInvalidFileHandle;
+  const std::size_t n = std::fread(buffer, 1, bytes, it->second);
+  if (n == bytes) return kOk;
+  return std::ferror(it->second) ? kUnableToReadFile : kUnexpectedEof;
+}
+
+KitError SdlSoundKit::FileClose(FileHandle file) {
+  auto it = state_->files.find(file);
+  if (it == state_->files.end()) return kInvalidFileHandle;
+  std::fclose(it->second);
+  state_->files.erase(it);
+  return kOk;
+}
+
+// --- players ---------------------------------------------------------------------
+
+KitError SdlSoundKit::PlayerIdentify(ModulePlayerId player, const std::uint8_t* header, std::uint16_t& recognized) {
+  recognized = IdentifyModuleHeader(player, header) ? 1 : 0;
+  return kOk;
+}
+
+KitError SdlSoundKit::PlayerAttach(ModulePlayerId player, SoundDeviceId device) {
+  State& s = *state_;
+  if (s.attached != -1 || !s.started[static_cast<int>(device)]) return kInvalidArguments;
+  s.attached = static_cast<int>(player);
+  return kOk;
+}
+
+KitError SdlSoundKit::PlayerDetach(ModulePlayerId player) {
+  State& s = *state_;
+  if (s.attached != static_cast<int>(player)) return kInvalidArguments;
+  s.attached = -1;
+  return kOk;
+}
+
+KitError SdlSoundKit::PlayerLoad(ModulePlayerId player, const char* file_name, SoundDeviceId, ModuleHandle& module) {
+  State& s = *state_;
+  if (s.attached != static_cast<int>(player)) return kInvalidArguments;
+  std::vector<std::uint8_t> contents;
+  if (KitError e = ReadWholeFile(file_name, contents)) return e;
+
+  auto loaded = std::make_unique<XmpModule>();
+  loaded->context = xmp_create_context();
+  if (!loaded->context) return kOutOfMemory;
+  const int result = xmp_load_module_from_memory(loaded->context, contents.data(), static_cast<long>(contents.size()));
+  if (result != 0) {
+    xmp_free_context(loaded->context);
+    loaded->context = nullptr;
+    return XmpCode(result);
+  }
+  xmp_module_info info;
+  xmp_get_module_info(loaded->context, &info);
+  loaded->channel_count = static_cast<std::uint16_t>(info.mod->chn);
+  loaded->format = info.mod->type;
+  module = loaded.release();
+  return kOk;
+}
+
+KitError SdlSoundKit::PlayerFree(ModulePlayerId, ModuleHandle module, SoundDeviceId) {
+  State& s = *state_;
+  auto* loaded = dynamic_cast<XmpModule*>(module);
+  if (!loaded || loaded == s.playing) return kInvalidArguments;
+  delete loaded;
+  return kOk;
+}
+
+// The last position needs no handling: no S3M or MOD song reaches 32767.
+KitError SdlSoundKit::PlayerStart(ModulePlayerId player, ModuleHandle module, std::uint16_t first_channel,
+                                  std::uint16_t channel_count, std::uint16_t first_position, std::uint16_t) {
+  State& s = *state_;
+  auto* loaded = dynamic_cast<XmpModule*>(module);
+  if (s.attached != static_cast<int>(player) || !loaded || s.playing) return kInvalidArguments;
+  if (first_channel + channel_count > s.channels_open) return kInvalidChannel;
+
+  // With BPM tempos off, a MOD's every set-speed value sets ticks per row.
+  const bool vblank = switches.ModuleFormat == 1 && switches.BpmTempos == 0;
+  xmp_set_player(loaded->context, XMP_PLAYER_FLAGS, vblank ? XMP_FLAGS_VBLANK : 0);
+  int format = 0;
+  if (s.channels == 1) format |= XMP_FORMAT_MONO;
+  if (s.sample_bytes == 1) format |= XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED;
+  if (int result = xmp_start_player(loaded->context, s.rate, format)) return XmpCode(result);
+  if (first_position != 0) xmp_set_position(loaded->context, first_position);
+
+  State::Lock lock(s.output);
+  s.playing = loaded;
+  s.loops = 0;
+  s.pending.clear();
+  s.pending_at = 0;
+  return kOk;
+}
+
+KitError SdlSoundKit::PlayerHalt(ModulePlayerId player) {
+  State& s = *state_;
+  if (s.attached != static_cast<int>(player) || !s.playing) return kInvalidArguments;
+  State::Lock lock(s.output);
+  xmp_end_player(s.playing->context);
+  s.playing = nullptr;
+  s.ticking = false;
+  return kOk;
+}
+
+// The silent device keeps the same states but never opens an output, so
+// nothing mixes there. An output that disappears while it plays (a headset
+// pulled out) simply stops calling back; the program goes on, silent.
+KitError SdlSoundKit::PlayerTimerOn(ModulePlayerId player) {
+  State& s = *state_;
+  if (s.attached != static_cast<int>(player) || !s.playing) return kInvalidArguments;
+  {
+    State::Lock lock(s.output);
+    s.ticking = true;
+  }
+  if (s.output) SDL_PauseAudioDevice(s.output, 0);
+  return kOk;
+}
+
+KitError SdlSoundKit::PlayerTimerOff(ModulePlayerId) {
+  State& s = *state_;
+  if (!s.ticking) return kInvalidArguments;
+  {
+    State::Lock lock(s.output);
+    s.ticking = false;
+  }
+  if (s.output) SDL_PauseAudioDevice(s.output, 1);
+  return kOk;
+}
+
+// --- measuring -----------------------------------------------------------------
+
+std::uint16_t SdlSoundKit::rate_hz() const { return static_cast<std::uint16_t>(state_->rate); }
+int SdlSoundKit::output_channels() const { return state_->channels; }
+int SdlSoundKit::bytes_per_sample() const { return state_->sample_bytes; }
+int SdlSoundKit::loops() const { return state_->loops; }
+
+void SdlSoundKit::Mix(std::uint8_t* out, std::size_t bytes) {
+  State::Lock lock(state_->output);
+  state_->MixLocked(out, bytes);
+}
+
+std::string SdlSoundKit::LoadedFormat(ModuleHandle module) const {
+  auto* loaded = dynamic_cast<XmpModule*>(module);
+  return loaded ? loaded->format : std::string();
+}
+
+}  // namespace platform
