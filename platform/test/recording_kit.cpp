@@ -41,14 +41,19 @@ std::vector<std::string> RecordingKit::CallNames() const {
 
 KitError RecordingKit::Enter(const std::string& operation, const std::string& arguments) {
   calls.push_back(operation + "(" + arguments + ")");
-  for (auto it = failures_.begin(); it != failures_.end(); ++it) {
-    if (it->operation != operation) continue;
-    if (it->remaining-- > 0) continue;
-    const KitError code = it->code;
-    failures_.erase(it);
-    return code;
+  KitError result = kOk;
+  for (auto it = failures_.begin(); it != failures_.end();) {
+    if (it->operation == operation) {
+      if (it->remaining == 0 && result == kOk) {
+        result = it->code;
+        it = failures_.erase(it);
+        continue;
+      }
+      if (it->remaining > 0) --it->remaining;
+    }
+    ++it;
   }
-  return kOk;
+  return result;
 }
 
 const std::string* RecordingKit::Find(const char* name) const {
