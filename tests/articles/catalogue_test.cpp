@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ struct EntryShape {
   int titleX;
   std::vector<int> linesPerPage;
 };
+
+void PrintTo(const EntryShape& entry, std::ostream* out) { *out << "entry " << entry.number; }
 
 const std::vector<EntryShape>& Entries() {
   static const std::vector<EntryShape> entries = {
@@ -189,21 +192,21 @@ TEST_P(CatalogueEntry, BylineAndLineStyles) {
       SCOPED_TRACE("page " + std::to_string(page) + " line " + std::to_string(i + 1) + " y " +
                    std::to_string(line.y) + ": \"" + Shown(line.text) + "\"");
       EXPECT_LE(line.text.size(), 78u);
-      EXPECT_EQ(line.size, 1);
+      EXPECT_EQ(int{line.size}, 1);
       if (line.font == 7) {
         ++bylinesFound;
         ASSERT_TRUE(byline) << "a byline where the article has none";
         EXPECT_EQ(page, byline->page);
         EXPECT_EQ(line.y, byline->y);
-        EXPECT_EQ(line.color, 14);
+        EXPECT_EQ(int{line.color}, 14);
         EXPECT_EQ(line.text, std::string(static_cast<std::size_t>(byline->spaces), ' ') + std::string(byline->handle));
         if (want.number != 2 && want.number != 10) EXPECT_EQ(i + 1, lines.size()) << "the byline is not the last line";
         else EXPECT_LT(i + 1, lines.size()) << "ordinary lines follow this byline";
         continue;
       }
       Style style = ExpectedStyle(want.number, page, static_cast<int>(i), line.y);
-      EXPECT_EQ(line.font, style.font);
-      EXPECT_EQ(line.color, style.color);
+      EXPECT_EQ(int{line.font}, style.font);
+      EXPECT_EQ(int{line.color}, style.color);
       EXPECT_EQ(line.x, style.x);
       int row = GridRow(line.y);
       EXPECT_NE(row, 0) << "off the body grid";
