@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_machine.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 

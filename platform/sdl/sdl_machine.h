@@ -2,13 +2,16 @@
 // The real machine: an SDL2 window showing the frame, the system pointer
 // under the program's own cursor, standard output as the console.
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/input_queue.h"
 #include "platform/machine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
 
 namespace platform {
 

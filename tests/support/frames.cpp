@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "screen/page_frame.h"
 #include "tools/pages/frame_png.h"
 
 int Pixel(const Frame& frame, int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; }
@@ -29,13 +30,13 @@ Frame RenderText(int font, int direction, int size, int colour, int x, int y, st
 }
 
 ::testing::AssertionResult TextAt(const Frame& frame, int font, int size, int colour, int x, int y,
-                                  std::string_view text, int left, int top, int right, int bottom,
-                                  int background) {
+                                  std::string_view text, int left, int top, int right, int bottom) {
   const Frame expected = RenderText(font, kHorizDir, size, colour, x, y, text);
+  static const Frame page = DrawOnFreshScreen(DrawPageFrame);
   int ink = 0;
   for (int py = top; py <= bottom; ++py)
     for (int px = left; px <= right; ++px) {
-      const int want = Pixel(expected, px, py) ? colour : background;
+      const int want = Pixel(expected, px, py) ? colour : Pixel(page, px, py);
       if (Pixel(expected, px, py)) ++ink;
       if (Pixel(frame, px, py) != want)
         return ::testing::AssertionFailure() << "\"" << text << "\" at (" << x << ", " << y << "): pixel (" << px

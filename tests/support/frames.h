@@ -19,10 +19,9 @@ Frame DrawOnFreshScreen(const std::function<void()>& draw);
 Frame RenderText(int font, int direction, int size, int colour, int x, int y, std::string_view text);
 
 // True when, inside the rectangle (inclusive), the frame holds exactly the
-// pixels of `text` in `colour` over `background`.
+// pixels of `text` in `colour` over a thin-grid page frame.
 ::testing::AssertionResult TextAt(const Frame& frame, int font, int size, int colour, int x, int y,
-                                  std::string_view text, int left, int top, int right, int bottom,
-                                  int background = 0);
+                                  std::string_view text, int left, int top, int right, int bottom);
 
 // Compares with tests/golden/<name>.png. RIX4_UPDATE_GOLDEN=1 rewrites the
 // golden file instead; on a difference the actual picture and a diff picture

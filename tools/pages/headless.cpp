@@ -6,8 +6,30 @@
 #include "articles/article.h"
 #include "platform/process.h"
 
-HeadlessRun RunHeadless(platform::TestMachine& machine) {
+std::string FakeS3m(int channels) {
+  std::string bytes(platform::kModuleHeaderSize + 16, '\0');
+  bytes.replace(0, 8, "RIX TEST");
+  bytes[28] = 0x1A;
+  bytes[29] = 16;  // S3M module
+  bytes.replace(44, 4, "SCRM");
+  for (int ch = 0; ch < 32; ++ch)
+    bytes[static_cast<std::size_t>(64 + ch)] = static_cast<char>(ch < channels ? (ch % 2 ? 8 + ch / 2 : ch / 2) : 255);
+  return bytes;
+}
+
+void AddFakeModules(platform::RecordingKit& kit) {
+  kit.files["rix4_1.s3m"] = FakeS3m(4);
+  kit.files["rix4_2.s3m"] = FakeS3m(6);
+}
+
+HeadlessRun RunHeadless(platform::TestMachine& machine, platform::RecordingKit* kit) {
+  platform::RecordingKit default_kit;
+  if (!kit) {
+    AddFakeModules(default_kit);
+    kit = &default_kit;
+  }
   platform::InstallMachine(&machine);
+  platform::InstallSoundKit(kit);
   HeadlessRun run;
   try {
     MagazineMain();
@@ -17,6 +39,7 @@ HeadlessRun RunHeadless(platform::TestMachine& machine) {
   }
   // Whatever ended the run, leave nothing open for the next one.
   ResetProgramGlobals();
+  platform::InstallSoundKit(nullptr);
   return run;
 }
 

@@ -6,14 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/test/recording_kit.h"
 #include "platform/test/test_machine.h"
 
 struct HeadlessRun {
   std::optional<int> exit_code;  // nullopt: the script ran out first
 };
 
-// Resets every program global, installs the machine and runs the program.
-HeadlessRun RunHeadless(platform::TestMachine& machine);
+// Resets every program global, installs the machine and the kit and runs the
+// program. Without a kit, a recording kit that holds two small modules serves.
+HeadlessRun RunHeadless(platform::TestMachine& machine, platform::RecordingKit* kit = nullptr);
+
+// The bytes of a minimal S3M file (header only, no patterns) that the
+// recording kit takes for a module of this many channels.
+std::string FakeS3m(int channels);
+// Gives the kit rix4_1.s3m and rix4_2.s3m.
+void AddFakeModules(platform::RecordingKit& kit);
 
 // Script builders. A click is a press and, in the next sample, a release.
 namespace script {
