@@ -265,8 +265,11 @@ void Line(int x1, int y1, int x2, int y2) {
 void Bar(int x1, int y1, int x2, int y2) {
   const int left = std::max(0, std::min(x1, x2)), right = std::min(kScreenWidth - 1, std::max(x1, x2));
   const int top = std::max(0, std::min(y1, y2)), bottom = std::min(kScreenHeight - 1, std::max(y1, y2));
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) platform::Plot(x, y, g.state.fill_colour);
+  if (left <= right)
+    for (int y = top; y <= bottom; ++y) {
+      auto row = g.frame.begin() + y * kScreenWidth;
+      std::fill(row + left, row + right + 1, static_cast<std::uint8_t>(g.state.fill_colour));
+    }
   platform::Touch();
 }
 
