@@ -1,0 +1,482 @@
+// rix4-hershey: builds the program's stroked fonts from the Hershey font data.
+//
+//   rix4-hershey <hershey-data-dir> <output.cpp>
+//
+// Reads rowmant.jhf (triplex), rowmans.jhf (simplex) and scriptc.jhf (triplex
+// script) and writes the glyph tables behind platform/stroked_font.h. Codes
+// 32..126 come straight from the Hershey ASCII glyphs; the accented letters of
+// CP437 that Hungarian (and its neighbours) need are composed here from a base
+// letter and accent strokes drawn to match each font's weight. Problems are
+// reported as "file:line: message" and nothing is written unless all three
+// files are sound.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kUnit = 16;  // output coordinates are in 1/16 font units
+constexpr int kFirstAscii = 32;
+constexpr int kAsciiGlyphs = 95;  // 32..126
+constexpr int kDegreeCode = 248;  // CP437 '°'
+
+// ---------------------------------------------------------------------------
+// Hershey glyphs, in the data's own coordinates: relative to 'R', y downwards.
+
+struct Pt {
+  double x, y;
+};
+using Stroke = std::vector<Pt>;
+
+struct HGlyph {
+  double left = 0, right = 0;
+  std::vector<Stroke> strokes;
+};
+
+struct ParseError {
+  std::string message;
+};
+
+std::string StripLineEnd(std::string line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  return line;
+}
+
+bool AllBlank(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::optional<int> ParseField(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 100000) return std::nullopt;
+  }
+  return value;
+}
+
+// One glyph per record: a 5-column glyph number, a 3-column count of
+// coordinate pairs, then the pairs, which may run on over further lines.
+// The first pair holds the left and right bounds; " R" lifts the pen.
+std::vector<HGlyph> ParseJhf(std::istream& in, const std::string& name) {
+  std::vector<HGlyph> glyphs;
+  std::string line;
+  int line_no = 0;
+  auto fail = [&](int at, const std::string& what) {
+    throw ParseError{name + ":" + std::to_string(at) + ": " + what};
+  };
+  while (std::getline(in, line)) {
+    ++line_no;
+    line = StripLineEnd(line);
+    if (AllBlank(line)) continue;
+    const int record_line = line_no;
+    if (line.size() < 8) fail(record_line, "record too short for its header");
+    const std::optional<int> count = ParseField(std::string_view(line).substr(5, 3));
+    if (!ParseField(std::string_view(line).substr(0, 5))) fail(record_line, "bad glyph number");
+    if (!count || *count < 1) fail(record_line, "bad vertex count");
+    std::string data = line.substr(8);
+    const std::size_t wanted = static_cast<std::size_t>(*count) * 2;
+    while (data.size() < wanted) {
+      if (!std::getline(in, line)) fail(record_line, "record ends early: " + std::to_string(wanted / 2) +
+                                                         " pairs announced, " + std::to_string(data.size() / 2) +
+                                                         " found");
+      ++line_no;
+      data += StripLineEnd(line);
+    }
+    if (!AllBlank(std::string_view(data).substr(wanted))) fail(line_no, "more pairs than the count says");
+
+    HGlyph g;
+    auto coord = [&](char c) {
+      if (c < '!' || c > '~') fail(record_line, std::string("bad coordinate character '") + c + "'");
+      return static_cast<double>(c - 'R');
+    };
+    g.left = coord(data[0]);
+    g.right = coord(data[1]);
+    if (g.right < g.left) fail(record_line, "right bound left of the left bound");
+    bool pen_up = true;
+    for (std::size_t i = 2; i < wanted; i += 2) {
+      if (data[i] == ' ') {
+        if (data[i + 1] != 'R') fail(record_line, "bad pen-up pair");
+        pen_up = true;
+        continue;
+      }
+      if (pen_up) g.strokes.emplace_back();
+      pen_up = false;
+      g.strokes.back().push_back({coord(data[i]), coord(data[i + 1])});
+    }
+    glyphs.push_back(std::move(g));
+  }
+  if (glyphs.size() < static_cast<std::size_t>(kAsciiGlyphs))
+    fail(line_no, "holds " + std::to_string(glyphs.size()) + " glyphs, ASCII 32..126 needs " +
+                      std::to_string(kAsciiGlyphs));
+  return glyphs;
+}
+
+struct Box {
+  double left = std::numeric_limits<double>::max(), right = std::numeric_limits<double>::lowest();
+  double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+  bool empty() const { return left > right; }
+};
+
+Box InkBox(const HGlyph& g) {
+  Box b;
+  for (const Stroke& s : g.strokes)
+    for (const Pt& p : s) {
+      b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
+      b.top = std::min(b.top, p.y), b.bottom = std::max(b.bottom, p.y);
+    }
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// Composition of the accented letters.
+
+enum class Accent { kAcute, kGrave, kCircumflex, kDiaeresis, kDoubleAcute, kRing, kTilde, kCedilla };
+
+struct Composite {
+  int code;   // CP437
+  char base;  // ASCII base letter; 'i' is taken without its dot
+  Accent accent;
+};
+
+// ô and û are drawn with a double acute: on Hungarian screens they stand for
+// ő and ű, which CP437 lacks.
+constexpr Composite kComposites[] = {
+    {128, 'C', Accent::kCedilla},     {129, 'u', Accent::kDiaeresis},  {130, 'e', Accent::kAcute},
+    {131, 'a', Accent::kCircumflex},  {132, 'a', Accent::kDiaeresis},  {133, 'a', Accent::kGrave},
+    {134, 'a', Accent::kRing},        {135, 'c', Accent::kCedilla},    {136, 'e', Accent::kCircumflex},
+    {137, 'e', Accent::kDiaeresis},   {138, 'e', Accent::kGrave},      {139, 'i', Accent::kDiaeresis},
+    {140, 'i', Accent::kCircumflex},  {141, 'i', Accent::kGrave},      {142, 'A', Accent::kDiaeresis},
+    {143, 'A', Accent::kRing},        {144, 'E', Accent::kAcute},      {147, 'o', Accent::kDoubleAcute},
+    {148, 'o', Accent::kDiaeresis},   {149, 'o', Accent::kGrave},      {150, 'u', Accent::kDoubleAcute},
+    {151, 'u', Accent::kGrave},       {152, 'y', Accent::kDiaeresis},  {153, 'O', Accent::kDiaeresis},
+    {154, 'U', Accent::kDiaeresis},   {160, 'a', Accent::kAcute},      {161, 'i', Accent::kAcute},
+    {162, 'o', Accent::kAcute},       {163, 'u', Accent::kAcute},      {164, 'n', Accent::kTilde},
+    {165, 'N', Accent::kTilde},
+};
+
+struct FontSpec {
+  int number;
+  const char* name;
+  const char* file;
+  int ascent, descent;  // font units
+  bool heavy;           // triplex weight: accents drawn as wedges, not hairlines
+};
+
+constexpr FontSpec kFonts[] = {
+    {1, "TRIP", "rowmant.jhf", 24, 7, true},
+    {2, "LITT", "rowmans.jhf", 7, 2, false},
+    {7, "TSCR", "scriptc.jhf", 24, 7, true},
+};
+
+class Composer {
+ public:
+  Composer(const std::vector<HGlyph>& ascii, bool heavy) : ascii_(ascii), heavy_(heavy) {
+    const Box h = InkBox(Ascii('H'));
+    cap_top_ = h.top;
+    baseline_ = h.bottom;
+    x_top_ = InkBox(Ascii('x')).top;
+  }
+
+  double cap_top() const { return cap_top_; }
+  double baseline() const { return baseline_; }
+
+  const HGlyph& Ascii(char c) const { return ascii_[static_cast<unsigned char>(c) - kFirstAscii]; }
+
+  HGlyph Compose(const Composite& c) const {
+    HGlyph g = Ascii(c.base);
+    if (c.base == 'i') {
+      // Drop the dot: the strokes lying wholly above the x-height.
+      std::erase_if(g.strokes, [&](const Stroke& s) {
+        return std::all_of(s.begin(), s.end(), [&](const Pt& p) { return p.y < x_top_; });
+      });
+    }
+    const Box body = InkBox(g);
+    const bool capital = c.base >= 'A' && c.base <= 'Z';
+    const double gap = 1.5;
+    const double bottom = std::min(body.top, capital ? cap_top_ : x_top_) - gap;
+    const double height = capital ? 3.0 : 4.0;
+    const double cx = AccentCentre(g, body);
+    switch (c.accent) {
+      case Accent::kAcute: Add(g, Acute(cx, bottom, height, +1)); break;
+      case Accent::kGrave: Add(g, Acute(cx, bottom, height, -1)); break;
+      case Accent::kDoubleAcute:
+        Add(g, Acute(cx - 2.2, bottom, height, +1));
+        Add(g, Acute(cx + 2.2, bottom, height, +1));
+        break;
+      case Accent::kCircumflex: Add(g, Circumflex(cx, bottom, height)); break;
+      case Accent::kDiaeresis:
+        Dot(g, cx - 2.5, bottom - 1.2);
+        Dot(g, cx + 2.5, bottom - 1.2);
+        break;
+      case Accent::kRing: Add(g, Ring(cx, bottom - 2.0, 2.0)); break;
+      case Accent::kTilde: Add(g, Tilde(cx, bottom, height)); break;
+      case Accent::kCedilla: Add(g, Cedilla(BottomCentre(g, body), baseline_)); break;
+    }
+    return g;
+  }
+
+  // An upside-down copy, turned about the middle of the capital height:
+  // '¿' from '?', '¡' from '!'.
+  HGlyph Inverted(char c) const {
+    HGlyph g = Ascii(c);
+    const double mid_y = cap_top_ + baseline_;
+    const double mid_x = g.left + g.right;
+    for (Stroke& s : g.strokes)
+      for (Pt& p : s) p = {mid_x - p.x, mid_y - p.y};
+    return g;
+  }
+
+  // A square drawn as close horizontal strokes, so that it looks filled at
+  // every size the program uses; spacing is in Hershey units.
+  HGlyph Block(double spacing) const {
+    const double cap = baseline_ - cap_top_;
+    const double side = 0.45 * cap, margin = 0.15 * cap;
+    const double bottom = baseline_ - 0.15 * cap;
+    HGlyph g;
+    g.left = 0;
+    g.right = side + 2 * margin;
+    const int rows = std::max(2, static_cast<int>(std::ceil(side / spacing)) + 1);
+    Stroke s;
+    for (int r = 0; r < rows; ++r) {
+      const double y = bottom - side * r / (rows - 1);
+      const double a = r % 2 ? margin + side : margin, b = r % 2 ? margin : margin + side;
+      s.push_back({a, y});
+      s.push_back({b, y});
+    }
+    g.strokes.push_back(std::move(s));
+    return g;
+  }
+
+ private:
+  // Over the middle of the letter's upper part, so that accents follow the
+  // slant of the script and sit over the bowl of 'a' rather than its tail.
+  static double AccentCentre(const HGlyph& g, const Box& body) {
+    const double limit = body.top + 0.3 * (body.bottom - body.top);
+    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    for (const Stroke& s : g.strokes)
+      for (const Pt& p : s)
+        if (p.y <= limit) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return (lo + hi) / 2;
+  }
+
+  double BottomCentre(const HGlyph& g, const Box& body) const {
+    const double limit = baseline_ - 0.3 * (baseline_ - body.top);
+    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    for (const Stroke& s : g.strokes)
+      for (const Pt& p : s)
+        if (p.y >= limit) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return (lo + hi) / 2;
+  }
+
+  static void Add(HGlyph& g, Stroke s) { g.strokes.push_back(std::move(s)); }
+
+  // One stroke rising to the right (lean +1) or to the left (lean -1). The
+  // heavy form is a narrow wedge, thin at the foot like a pen accent.
+  Stroke Acute(double cx, double bottom, double height, int lean) const {
+    const double dx = 1.4 * lean;
+    const Pt foot{cx - dx, bottom}, tip{cx + dx, bottom - height};
+    if (!heavy_) return {foot, tip};
+    const Pt tip2{tip.x + 1.2 * lean, tip.y + 0.7};
+    const Pt mid{(tip.x + tip2.x) / 2, (tip.y + tip2.y) / 2};
+    return {foot, tip, tip2, foot, mid};
+  }
+
+  Stroke Circumflex(double cx, double bottom, double height) const {
+    const double w = 3.0, top = bottom - height + 1;
+    if (!heavy_) return {{cx - w, bottom}, {cx, top}, {cx + w, bottom}};
+    return {{cx - w, bottom}, {cx, top}, {cx + w, bottom}, {cx + w - 1.2, bottom}, {cx, top + 1.4},
+            {cx - w + 1.2, bottom}};
+  }
+
+  Stroke Tilde(double cx, double bottom, double height) const {
+    const double w = 3.5, lo = bottom - 0.8, hi = bottom - height + 1.6;
+    Stroke s{{cx - w, lo}, {cx - w + 1.5, hi}, {cx - 0.8, hi}, {cx + 0.8, lo}, {cx + w - 1.5, lo}, {cx + w, hi}};
+    if (heavy_) {
+      // Back along the same wave, a little lower, for the triplex weight.
+      for (std::size_t k = s.size(); k-- > 0;) s.push_back({s[k].x, s[k].y + 0.7});
+    }
+    return s;
+  }
+
+  Stroke Ring(double cx, double cy, double r) const {
+    Stroke s;
+    for (int k = 0; k <= 12; ++k) {
+      const double a = k * 3.14159265358979323846 / 6;
+      s.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    if (heavy_)
+      for (int k = 12; k >= 0; --k) {
+        const double a = k * 3.14159265358979323846 / 6;
+        s.push_back({cx + 0.6 * r * std::cos(a), cy + 0.6 * r * std::sin(a)});
+      }
+    return s;
+  }
+
+  Stroke Cedilla(double cx, double baseline) const {
+    Stroke s{{cx, baseline}, {cx - 0.5, baseline + 1.5}, {cx + 1.0, baseline + 2.2},
+             {cx + 1.4, baseline + 3.2}, {cx + 0.6, baseline + 4.0}, {cx - 1.6, baseline + 4.0}};
+    if (heavy_) s.insert(s.end(), {{cx - 0.6, baseline + 3.4}, {cx + 0.3, baseline + 2.8}});
+    return s;
+  }
+
+  // Diaeresis dots are the font's own full stop, so they match its weight.
+  void Dot(HGlyph& g, double cx, double cy) const {
+    const HGlyph& stop = Ascii('.');
+    const Box b = InkBox(stop);
+    const double ox = cx - (b.left + b.right) / 2, oy = cy - (b.top + b.bottom) / 2;
+    for (Stroke s : stop.strokes) {
+      for (Pt& p : s) p = {p.x + ox, p.y + oy};
+      g.strokes.push_back(std::move(s));
+    }
+  }
+
+  const std::vector<HGlyph>& ascii_;
+  bool heavy_;
+  double cap_top_ = 0, baseline_ = 0, x_top_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Scaling to font units and writing the tables.
+
+struct OutPoint {
+  int x, y;
+  bool pen_down;
+};
+struct OutGlyph {
+  int first = 0, count = 0, advance = 0;
+};
+struct OutFont {
+  const FontSpec* spec;
+  std::vector<OutPoint> points;
+  std::vector<OutGlyph> glyphs = std::vector<OutGlyph>(256);
+};
+
+OutFont BuildFont(const FontSpec& spec, const std::vector<HGlyph>& hershey) {
+  const Composer composer(hershey, spec.heavy);
+  const double cap = composer.baseline() - composer.cap_top();
+  if (cap <= 0) throw ParseError{std::string(spec.file) + ": 'H' has no height"};
+  // Capitals span exactly the ascent; the letters' descenders are fitted
+  // into the descent if the same scale would carry them past it.
+  const double up = spec.ascent * kUnit / cap;
+  double deepest = 0;
+  for (char c = 'a'; c <= 'z'; ++c) deepest = std::max(deepest, InkBox(composer.Ascii(c)).bottom - composer.baseline());
+  const double down = deepest > 0 ? std::min(up, spec.descent * kUnit / deepest) : up;
+
+  std::vector<std::optional<HGlyph>> source(256);
+  for (int i = 0; i < kAsciiGlyphs; ++i) source[kFirstAscii + i] = hershey[i];
+  if (hershey.size() > static_cast<std::size_t>(kAsciiGlyphs)) source[kDegreeCode] = hershey[kAsciiGlyphs];
+  for (const Composite& c : kComposites) source[c.code] = composer.Compose(c);
+  source[168] = composer.Inverted('?');
+  source[173] = composer.Inverted('!');
+  source[254] = composer.Block(4.0 / up);
+
+  OutFont out{&spec, {}};
+  auto fits = [](double v) { return v >= INT16_MIN && v <= INT16_MAX; };
+  const int space = static_cast<int>(std::lround((hershey[0].right - hershey[0].left) * up));
+  for (int code = 0; code < 256; ++code) {
+    OutGlyph& og = out.glyphs[code];
+    og.first = static_cast<int>(out.points.size());
+    if (!source[code]) {
+      og.advance = space;
+      continue;
+    }
+    const HGlyph& g = *source[code];
+    og.advance = static_cast<int>(std::lround((g.right - g.left) * up));
+    for (const Stroke& s : g.strokes) {
+      for (std::size_t k = 0; k < s.size(); ++k) {
+        const double x = (s[k].x - g.left) * up;
+        const double rise = composer.baseline() - s[k].y;
+        const double y = rise >= 0 ? rise * up : rise * down;
+        if (!fits(x) || !fits(y)) throw ParseError{std::string(spec.file) + ": glyph out of range"};
+        out.points.push_back({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), k > 0});
+      }
+    }
+    og.count = static_cast<int>(out.points.size()) - og.first;
+  }
+  if (out.points.empty() || out.points.size() > UINT16_MAX)
+    throw ParseError{std::string(spec.file) + ": " + std::to_string(out.points.size()) + " points do not fit"};
+  return out;
+}
+
+std::string Emit(const std::vector<OutFont>& fonts) {
+  std::ostringstream o;
+  o << "// Built by rix4-hershey from the Hershey font data (see docs/HERSHEY.txt).\n"
+       "// Do not edit: change the builder or its input instead.\n\n"
+       "#include \"platform/stroked_font.h\"\n\n"
+       "namespace platform {\n"
+       "namespace {\n\n"
+       "constexpr bool U = false;  // pen up: a stroke starts here\n"
+       "constexpr bool D = true;   // pen down\n";
+  for (const OutFont& f : fonts) {
+    const std::string id = f.spec->name;
+    o << "\nconstexpr StrokePoint k" << id << "Points[] = {\n";
+    for (int code = 0; code < 256; ++code) {
+      const OutGlyph& g = f.glyphs[code];
+      if (g.count == 0) continue;
+      o << "    // " << code << "\n   ";
+      for (int k = 0; k < g.count; ++k) {
+        const OutPoint& p = f.points[g.first + k];
+        if (k > 0 && k % 8 == 0) o << "\n   ";
+        o << " {" << p.x << ", " << p.y << ", " << (p.pen_down ? 'D' : 'U') << "},";
+      }
+      o << "\n";
+    }
+    o << "};\n\nconstexpr StrokedGlyph k" << id << "Glyphs[256] = {\n";
+    for (int code = 0; code < 256; ++code) {
+      const OutGlyph& g = f.glyphs[code];
+      o << "    {" << g.first << ", " << g.count << ", " << g.advance << "},  // " << code << "\n";
+    }
+    o << "};\n\nconstexpr StrokedFont k" << id << "{\"" << id << "\", " << f.spec->ascent << ", "
+      << f.spec->descent << ", k" << id << "Glyphs, k" << id << "Points};\n";
+  }
+  o << "\n}  // namespace\n\nconst StrokedFont* FindStrokedFont(int font) {\n  switch (font) {\n";
+  for (const OutFont& f : fonts) o << "    case " << f.spec->number << ": return &k" << f.spec->name << ";\n";
+  o << "    default: return nullptr;\n  }\n}\n\n}  // namespace platform\n";
+  return o.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: rix4-hershey <hershey-data-dir> <output.cpp>\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::vector<OutFont> fonts;
+  try {
+    for (const FontSpec& spec : kFonts) {
+      const std::string path = dir + "/" + spec.file;
+      std::ifstream in(path);
+      if (!in) throw ParseError{path + ": cannot open"};
+      fonts.push_back(BuildFont(spec, ParseJhf(in, path)));
+    }
+  } catch (const ParseError& e) {
+    std::cerr << "rix4-hershey: " << e.message << "\n";
+    return 1;
+  }
+  const std::string text = Emit(fonts);
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    std::cerr << "rix4-hershey: " << argv[2] << ": cannot write\n";
+    std::remove(argv[2]);
+    return 1;
+  }
+  return 0;
+}
