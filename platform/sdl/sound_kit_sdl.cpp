@@ -389,11 +389,13 @@ KitError SdlSoundKit::PlayerStart(ModulePlayerId player, ModuleHandle module, st
 
   // With BPM tempos off, a MOD's every set-speed value sets ticks per row.
   const bool vblank = switches.ModuleFormat == 1 && switches.BpmTempos == 0;
-  xmp_set_player(loaded->context, XMP_PLAYER_FLAGS, vblank ? XMP_FLAGS_VBLANK : 0);
   int format = 0;
   if (s.channels == 1) format |= XMP_FORMAT_MONO;
   if (s.sample_bytes == 1) format |= XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED;
   if (int result = xmp_start_player(loaded->context, s.rate, format)) return XmpCode(result);
+  // The player's current flags: the start-up ones are taken over by the
+  // start itself in this library, so they are set after it.
+  xmp_set_player(loaded->context, XMP_PLAYER_CFLAGS, vblank ? XMP_FLAGS_VBLANK : 0);
   if (first_position != 0) xmp_set_position(loaded->context, first_position);
 
   State::Lock lock(s.output);
