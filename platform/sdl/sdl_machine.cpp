@@ -87,7 +87,7 @@ void SdlMachine::CloseDisplay() {
 void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
   if (!renderer_ || !texture_) return;
   for (std::size_t i = 0; i < frame.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[frame[i] & 15];
-  if (cursor_shown) {
+  if (cursor_shown && SDL_GetMouseFocus() == window_) {
     const MouseSample& p = input_.Current();
     for (int row = 0; row < static_cast<int>(std::size(kArrow)); ++row) {
       for (int col = 0; kArrow[row][col]; ++col) {
@@ -121,6 +121,8 @@ void SdlMachine::Handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         refresh_needed_ = true;
+      // The arrow is drawn only while the pointer is over the window.
+      if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) refresh_needed_ = true;
       break;
     case SDL_MOUSEMOTION:
       input_.Motion(e.motion.x, e.motion.y);
