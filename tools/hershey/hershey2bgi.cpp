@@ -68,6 +68,18 @@ std::optional<int> ParseField(std::string_view s) {
   return value;
 }
 
+// Some records come with no width at all (the triplex 'J' has the bounds
+// "JJ"); such a glyph gets its ink plus two units on either side, which is
+// what the simplex font gives the same letter.
+void RepairBounds(HGlyph& g) {
+  if (g.right > g.left || g.strokes.empty()) return;
+  double lo = g.strokes[0][0].x, hi = lo;
+  for (const Stroke& s : g.strokes)
+    for (const Pt& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+  g.left = lo - 2;
+  g.right = hi + 2;
+}
+
 // One glyph per record: a 5-column glyph number, a 3-column count of
 // coordinate pairs, then the pairs, which may run on over further lines.
 // The first pair holds the left and right bounds; " R" lifts the pen.
@@ -117,6 +129,7 @@ std::vector<HGlyph> ParseJhf(std::istream& in, const std::string& name) {
       pen_up = false;
       g.strokes.back().push_back({coord(data[i]), coord(data[i + 1])});
     }
+    RepairBounds(g);
     glyphs.push_back(std::move(g));
   }
   if (glyphs.size() < static_cast<std::size_t>(kAsciiGlyphs))
@@ -382,7 +395,7 @@ OutFont BuildFont(const FontSpec& spec, const std::vector<HGlyph>& hershey) {
   for (const Composite& c : kComposites) source[c.code] = composer.Compose(c);
   source[168] = composer.Inverted('?');
   source[173] = composer.Inverted('!');
-  source[254] = composer.Block(4.0 / up);
+  source[254] = composer.Block(3.5 / up);
 
   OutFont out{&spec, {}};
   auto fits = [](double v) { return v >= INT16_MIN && v <= INT16_MAX; };
