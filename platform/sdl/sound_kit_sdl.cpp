@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -115,6 +116,17 @@ struct SdlSoundKit::State {
 
   std::map<FileHandle, std::FILE*> files;
   FileHandle next_file = 5;  // handles 0..4 are DOS's own
+  // What a failure left behind (the program ends there without freeing
+  // it); given back when the kit goes.
+  std::set<void*> blocks;
+  std::set<XmpModule*> modules;
+
+  // A handle this kit loaded and has not freed, or nullptr.
+  XmpModule* Find(ModuleHandle handle) const {
+    for (XmpModule* module : modules)
+      if (static_cast<LoadedModule*>(module) == handle) return module;
+    return nullptr;
+  }
 
   std::uint8_t silence() const { return sample_bytes == 1 ? 0x80 : 0x00; }
 
@@ -178,6 +190,8 @@ SdlSoundKit::SdlSoundKit() : state_(std::make_unique<State>()) {}
 SdlSoundKit::~SdlSoundKit() {
   if (state_->output) SDL_CloseAudioDevice(state_->output);
   for (auto& [handle, file] : state_->files) std::fclose(file);
+  for (void* block : state_->blocks) std::free(block);
+  for (XmpModule* module : state_->modules) delete module;
   if (state_->audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -295,10 +309,13 @@ KitError SdlSoundKit::TimerStop() {
 
 KitError SdlSoundKit::MemAlloc(std::size_t bytes, void*& block) {
   block = std::malloc(bytes);
-  return block ? kOk : kOutOfMemory;
+  if (!block) return kOutOfMemory;
+  state_->blocks.insert(block);
+  return kOk;
 }
 
 KitError SdlSoundKit::MemFree(void* block) {
+  if (!state_->blocks.erase(block)) return 4;  // invalid memory block
   std::free(block);
   return kOk;
 }
@@ -367,14 +384,16 @@ KitError SdlSoundKit::PlayerLoad(ModulePlayerId player, const char* file_name, S
   xmp_get_module_info(loaded->context, &info);
   loaded->channel_count = static_cast<std::uint16_t>(info.mod->chn);
   loaded->format = info.mod->type;
-  module = loaded.release();
+  module = loaded.get();
+  s.modules.insert(loaded.release());
   return kOk;
 }
 
 KitError SdlSoundKit::PlayerFree(ModulePlayerId, ModuleHandle module, SoundDeviceId) {
   State& s = *state_;
-  auto* loaded = dynamic_cast<XmpModule*>(module);
+  XmpModule* loaded = s.Find(module);
   if (!loaded || loaded == s.playing) return kInvalidArguments;
+  s.modules.erase(loaded);
   delete loaded;
   return kOk;
 }
@@ -383,7 +402,7 @@ KitError SdlSoundKit::PlayerFree(ModulePlayerId, ModuleHandle module, SoundDevic
 KitError SdlSoundKit::PlayerStart(ModulePlayerId player, ModuleHandle module, std::uint16_t first_channel,
                                   std::uint16_t channel_count, std::uint16_t first_position, std::uint16_t) {
   State& s = *state_;
-  auto* loaded = dynamic_cast<XmpModule*>(module);
+  XmpModule* loaded = s.Find(module);
   if (s.attached != static_cast<int>(player) || !loaded || s.playing) return kInvalidArguments;
   if (first_channel + channel_count > s.channels_open) return kInvalidChannel;
 
@@ -454,7 +473,7 @@ void SdlSoundKit::Mix(std::uint8_t* out, std::size_t bytes) {
 }
 
 std::string SdlSoundKit::LoadedFormat(ModuleHandle module) const {
-  auto* loaded = dynamic_cast<XmpModule*>(module);
+  const XmpModule* loaded = state_->Find(module);
   return loaded ? loaded->format : std::string();
 }
 
