@@ -263,3 +263,34 @@ TEST_F(Lifecycle, OptionFaultEndsBeforeTheKitIsTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, ModTagsPickTheModPlayerAndItsChannelCount) {
+  const std::pair<const char*, int> cases[] = {
+      {"M.K.", 4}, {"M!K!", 4}, {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6},  {"8CHN", 8},
+      {"16CH", 16}, {"32CH", 32}, {"TDZ1", 1}, {"TDZ9", 9}, {"FLT8", 0}, {"CHN6", 0},
+  };
+  for (const auto& [tag, channels] : cases) {
+    SCOPED_TRACE(tag);
+    machine.console.clear();
+    kit = platform::RecordingKit{};
+    kit.files["rix4_2.s3m"] = module_writer::Mod({.channels = channels ? channels : 4}, tag);
+    MusicResetGlobals();
+    const int exit_code = Run([&] {
+      StartSoundSystem();
+      MusicPlayModule("rix4_2.s3m(1)", 0);
+    });
+    if (channels == 0) {
+      EXPECT_EQ(exit_code, 0);
+      EXPECT_EQ(machine.console.back(), "Error: Unknown module format");
+      continue;
+    }
+    EXPECT_EQ(exit_code, -1);
+    EXPECT_EQ(kit.switches.ModuleFormat, 1);
+    EXPECT_EQ(kit.channels_open, channels);
+    EXPECT_EQ(kit.calls.back(), "PlayerTimerOn(1)");
+  }
+}
+
+}  // namespace
