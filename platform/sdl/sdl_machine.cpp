@@ -17,6 +17,7 @@ constexpr const char* kArrow[] = {
 
 // Wait at most this long for input before looking again: about one refresh.
 constexpr int kIdleWaitMs = 16;
+constexpr std::uint64_t kRefreshMs = 16;
 
 }  // namespace
 
@@ -34,6 +35,11 @@ bool SdlMachine::InitVideo() {
   if (!video_tried_) {
     video_tried_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A 640 x 480 picture that changes only on a click needs no GPU: the
+    // software renderer keeps the process small and starts fast. An
+    // SDL_RENDER_DRIVER set in the environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
   }
   return video_ok_;
@@ -60,7 +66,7 @@ void SdlMachine::OpenDisplay() {
   window_ = SDL_CreateWindow("RIX #4", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                              kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return;
   SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
@@ -165,15 +171,23 @@ MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, 
   if (!input_.HasPending()) {
     const MouseSample& p = input_.Current();
     const bool cursor_moved = cursor_shown && (p.x != shown_pointer_.x || p.y != shown_pointer_.y);
-    if (generation != shown_generation_ || cursor_shown != shown_cursor_ || cursor_moved || refresh_needed_) {
+    const bool stale =
+        generation != shown_generation_ || cursor_shown != shown_cursor_ || cursor_moved || refresh_needed_;
+    // At most one picture a refresh, however fast the pointer moves.
+    const std::uint64_t since_ms = SDL_GetTicks64() - presented_at_ms_;
+    int wait_ms = kIdleWaitMs;
+    if (stale && since_ms >= kRefreshMs) {
       Present(frame, cursor_shown);
+      presented_at_ms_ = SDL_GetTicks64();
       shown_generation_ = generation;
       shown_cursor_ = cursor_shown;
       shown_pointer_ = p;
       refresh_needed_ = false;
+    } else if (stale) {
+      wait_ms = static_cast<int>(kRefreshMs - since_ms);
     }
-    // Nothing new: sleep until input arrives or about a refresh has passed.
-    if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+    // Nothing new: sleep until input arrives or the wait is over.
+    if (SDL_WaitEventTimeout(&e, wait_ms)) {
       Handle(e);
       while (!input_.HasPending() && SDL_PollEvent(&e)) Handle(e);
     }

@@ -54,6 +54,7 @@ class SdlMachine final : public Machine {
   bool shown_cursor_ = false;
   MouseSample shown_pointer_;
   bool refresh_needed_ = true;
+  std::uint64_t presented_at_ms_ = 0;
 };
 
 }  // namespace platform
