@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct FontCase {
 };
 
 constexpr FontCase kFonts[] = {{1, "TRIP", 24, 7}, {2, "LITT", 7, 2}, {7, "TSCR", 24, 7}};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 
 std::string FontName(const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; }
 

@@ -108,7 +108,11 @@ std::vector<HGlyph> ParseJhf(std::istream& in, const std::string& name) {
       ++line_no;
       data += StripLineEnd(line);
     }
-    if (!AllBlank(std::string_view(data).substr(wanted))) fail(line_no, "more pairs than the count says");
+    // A short record swallows the start of the next one, so this is where
+    // a record that lost its end shows up too.
+    if (!AllBlank(std::string_view(data).substr(wanted)))
+      fail(record_line, "the pairs up to line " + std::to_string(line_no) + " do not add up to the count of " +
+                            std::to_string(*count));
 
     HGlyph g;
     auto coord = [&](char c) {
@@ -187,17 +191,19 @@ struct FontSpec {
   const char* file;
   int ascent, descent;  // font units
   bool heavy;           // triplex weight: accents drawn as wedges, not hairlines
+  double slant;         // of the upright strokes, in x per unit of height
 };
 
 constexpr FontSpec kFonts[] = {
-    {1, "TRIP", "rowmant.jhf", 24, 7, true},
-    {2, "LITT", "rowmans.jhf", 7, 2, false},
-    {7, "TSCR", "scriptc.jhf", 24, 7, true},
+    {1, "TRIP", "rowmant.jhf", 24, 7, true, 0.0},
+    {2, "LITT", "rowmans.jhf", 7, 2, false, 0.0},
+    {7, "TSCR", "scriptc.jhf", 24, 7, true, 0.3},
 };
 
 class Composer {
  public:
-  Composer(const std::vector<HGlyph>& ascii, bool heavy) : ascii_(ascii), heavy_(heavy) {
+  Composer(const std::vector<HGlyph>& ascii, bool heavy, double slant)
+      : ascii_(ascii), heavy_(heavy), slant_(slant) {
     const Box h = InkBox(Ascii('H'));
     cap_top_ = h.top;
     baseline_ = h.bottom;
@@ -222,7 +228,7 @@ class Composer {
     const double gap = 1.5;
     const double bottom = std::min(body.top, capital ? cap_top_ : x_top_) - gap;
     const double height = capital ? 3.0 : 4.0;
-    const double cx = AccentCentre(g, body);
+    const double cx = capital ? BodyCentre(body, bottom) : AccentCentre(g, body);
     switch (c.accent) {
       case Accent::kAcute: Add(g, Acute(cx, bottom, height, +1)); break;
       case Accent::kGrave: Add(g, Acute(cx, bottom, height, -1)); break;
@@ -357,8 +363,15 @@ class Composer {
     }
   }
 
+  // Capitals have serifs and flourishes at the top, so their accent goes over
+  // the middle of the whole letter, carried along the slant up to its height.
+  double BodyCentre(const Box& body, double accent_y) const {
+    return (body.left + body.right) / 2 + slant_ * ((body.top + body.bottom) / 2 - accent_y);
+  }
+
   const std::vector<HGlyph>& ascii_;
   bool heavy_;
+  double slant_;
   double cap_top_ = 0, baseline_ = 0, x_top_ = 0;
 };
 
@@ -379,7 +392,7 @@ struct OutFont {
 };
 
 OutFont BuildFont(const FontSpec& spec, const std::vector<HGlyph>& hershey) {
-  const Composer composer(hershey, spec.heavy);
+  const Composer composer(hershey, spec.heavy, spec.slant);
   const double cap = composer.baseline() - composer.cap_top();
   if (cap <= 0) throw ParseError{std::string(spec.file) + ": 'H' has no height"};
   // Capitals span exactly the ascent; the letters' descenders are fitted
