@@ -12,6 +12,7 @@ void TestMachine::OpenDisplay() {
 void TestMachine::CloseDisplay() {
   display_open = false;
   events.push_back("close display");
+  if (on_close_display) on_close_display();
 }
 
 MouseSample TestMachine::ReadMouse(const Frame& frame, std::uint64_t generation, bool cursor_shown) {

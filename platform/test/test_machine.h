@@ -44,6 +44,9 @@ class TestMachine final : public Machine {
   // change of the cursor), before the program waits for input.
   std::function<void(const Frame&, bool cursor_shown)> on_show;
 
+  // Called when the display closes (graphics closed or text mode).
+  std::function<void()> on_close_display;
+
   // Keep a copy of every shown frame in `shown`.
   bool keep_frames = false;
   std::vector<Frame> shown;
