@@ -185,7 +185,7 @@ constexpr Composite kComposites[] = {
     {165, 'N', Accent::kTilde},
 };
 
-struct FontSpec {
+struct FontDef {
   int number;
   const char* name;
   const char* file;
@@ -194,7 +194,7 @@ struct FontSpec {
   double slant;         // of the upright strokes, in x per unit of height
 };
 
-constexpr FontSpec kFonts[] = {
+constexpr FontDef kFonts[] = {
     {1, "TRIP", "rowmant.jhf", 24, 7, true, 0.0},
     {2, "LITT", "rowmans.jhf", 7, 2, false, 0.0},
     {7, "TSCR", "scriptc.jhf", 24, 7, true, 0.3},
@@ -386,21 +386,21 @@ struct OutGlyph {
   int first = 0, count = 0, advance = 0;
 };
 struct OutFont {
-  const FontSpec* spec;
+  const FontDef* def;
   std::vector<OutPoint> points;
   std::vector<OutGlyph> glyphs = std::vector<OutGlyph>(256);
 };
 
-OutFont BuildFont(const FontSpec& spec, const std::vector<HGlyph>& hershey) {
-  const Composer composer(hershey, spec.heavy, spec.slant);
+OutFont BuildFont(const FontDef& def, const std::vector<HGlyph>& hershey) {
+  const Composer composer(hershey, def.heavy, def.slant);
   const double cap = composer.baseline() - composer.cap_top();
-  if (cap <= 0) throw ParseError{std::string(spec.file) + ": 'H' has no height"};
+  if (cap <= 0) throw ParseError{std::string(def.file) + ": 'H' has no height"};
   // Capitals span exactly the ascent; the letters' descenders are fitted
   // into the descent if the same scale would carry them past it.
-  const double up = spec.ascent * kUnit / cap;
+  const double up = def.ascent * kUnit / cap;
   double deepest = 0;
   for (char c = 'a'; c <= 'z'; ++c) deepest = std::max(deepest, InkBox(composer.Ascii(c)).bottom - composer.baseline());
-  const double down = deepest > 0 ? std::min(up, spec.descent * kUnit / deepest) : up;
+  const double down = deepest > 0 ? std::min(up, def.descent * kUnit / deepest) : up;
 
   std::vector<std::optional<HGlyph>> source(256);
   for (int i = 0; i < kAsciiGlyphs; ++i) source[kFirstAscii + i] = hershey[i];
@@ -410,7 +410,7 @@ OutFont BuildFont(const FontSpec& spec, const std::vector<HGlyph>& hershey) {
   source[173] = composer.Inverted('!');
   source[254] = composer.Block(3.5 / up);
 
-  OutFont out{&spec, {}};
+  OutFont out{&def, {}};
   auto fits = [](double v) { return v >= INT16_MIN && v <= INT16_MAX; };
   const int space = static_cast<int>(std::lround((hershey[0].right - hershey[0].left) * up));
   for (int code = 0; code < 256; ++code) {
@@ -427,14 +427,14 @@ OutFont BuildFont(const FontSpec& spec, const std::vector<HGlyph>& hershey) {
         const double x = (s[k].x - g.left) * up;
         const double rise = composer.baseline() - s[k].y;
         const double y = rise >= 0 ? rise * up : rise * down;
-        if (!fits(x) || !fits(y)) throw ParseError{std::string(spec.file) + ": glyph out of range"};
+        if (!fits(x) || !fits(y)) throw ParseError{std::string(def.file) + ": glyph out of range"};
         out.points.push_back({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), k > 0});
       }
     }
     og.count = static_cast<int>(out.points.size()) - og.first;
   }
   if (out.points.empty() || out.points.size() > UINT16_MAX)
-    throw ParseError{std::string(spec.file) + ": " + std::to_string(out.points.size()) + " points do not fit"};
+    throw ParseError{std::string(def.file) + ": " + std::to_string(out.points.size()) + " points do not fit"};
   return out;
 }
 
@@ -448,7 +448,7 @@ std::string Emit(const std::vector<OutFont>& fonts) {
        "constexpr bool U = false;  // pen up: a stroke starts here\n"
        "constexpr bool D = true;   // pen down\n";
   for (const OutFont& f : fonts) {
-    const std::string id = f.spec->name;
+    const std::string id = f.def->name;
     o << "\nconstexpr StrokePoint k" << id << "Points[] = {\n";
     for (int code = 0; code < 256; ++code) {
       const OutGlyph& g = f.glyphs[code];
@@ -466,11 +466,11 @@ std::string Emit(const std::vector<OutFont>& fonts) {
       const OutGlyph& g = f.glyphs[code];
       o << "    {" << g.first << ", " << g.count << ", " << g.advance << "},  // " << code << "\n";
     }
-    o << "};\n\nconstexpr StrokedFont k" << id << "{\"" << id << "\", " << f.spec->ascent << ", "
-      << f.spec->descent << ", k" << id << "Glyphs, k" << id << "Points};\n";
+    o << "};\n\nconstexpr StrokedFont k" << id << "{\"" << id << "\", " << f.def->ascent << ", "
+      << f.def->descent << ", k" << id << "Glyphs, k" << id << "Points};\n";
   }
   o << "\n}  // namespace\n\nconst StrokedFont* FindStrokedFont(int font) {\n  switch (font) {\n";
-  for (const OutFont& f : fonts) o << "    case " << f.spec->number << ": return &k" << f.spec->name << ";\n";
+  for (const OutFont& f : fonts) o << "    case " << f.def->number << ": return &k" << f.def->name << ";\n";
   o << "    default: return nullptr;\n  }\n}\n\n}  // namespace platform\n";
   return o.str();
 }
@@ -485,11 +485,11 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::vector<OutFont> fonts;
   try {
-    for (const FontSpec& spec : kFonts) {
-      const std::string path = dir + "/" + spec.file;
+    for (const FontDef& def : kFonts) {
+      const std::string path = dir + "/" + def.file;
       std::ifstream in(path);
       if (!in) throw ParseError{path + ": cannot open"};
-      fonts.push_back(BuildFont(spec, ParseJhf(in, path)));
+      fonts.push_back(BuildFont(def, ParseJhf(in, path)));
     }
   } catch (const ParseError& e) {
     std::cerr << "rix4-hershey: " << e.message << "\n";
