@@ -192,12 +192,16 @@ struct FontDef {
   int ascent, descent;  // font units
   bool heavy;           // triplex weight: accents drawn as wedges, not hairlines
   double slant;         // of the upright strokes, in x per unit of height
+  // Width against height. The Hershey triplex letters are about a third wider
+  // than the magazine's titles allow: its titleX values centre titles of
+  // this narrower measure on the screen, and "RIX #4" must fit the bar.
+  double width;
 };
 
 constexpr FontDef kFonts[] = {
-    {1, "TRIP", "rowmant.jhf", 24, 7, true, 0.0},
-    {2, "LITT", "rowmans.jhf", 7, 2, false, 0.0},
-    {7, "TSCR", "scriptc.jhf", 24, 7, true, 0.3},
+    {1, "TRIP", "rowmant.jhf", 24, 7, true, 0.0, 0.77},
+    {2, "LITT", "rowmans.jhf", 7, 2, false, 0.0, 1.0},
+    {7, "TSCR", "scriptc.jhf", 24, 7, true, 0.3, 0.77},
 };
 
 class Composer {
@@ -261,20 +265,23 @@ class Composer {
 
   // A square drawn as close horizontal strokes, so that it looks filled at
   // every size the program uses; spacing is in Hershey units.
-  HGlyph Block(double spacing) const {
+  // `width` is the font's width against height: the block is drawn wider by
+  // its inverse, so that it stays square on screen.
+  HGlyph Block(double spacing, double width) const {
     const double cap = baseline_ - cap_top_;
     const double side = 0.45 * cap, margin = 0.15 * cap;
     const double bottom = baseline_ - 0.15 * cap;
+    const double sx = 1.0 / width;
     HGlyph g;
     g.left = 0;
-    g.right = side + 2 * margin;
+    g.right = (side + 2 * margin) * sx;
     const int rows = std::max(2, static_cast<int>(std::ceil(side / spacing)) + 1);
     Stroke s;
     for (int r = 0; r < rows; ++r) {
       const double y = bottom - side * r / (rows - 1);
       const double a = r % 2 ? margin + side : margin, b = r % 2 ? margin : margin + side;
-      s.push_back({a, y});
-      s.push_back({b, y});
+      s.push_back({a * sx, y});
+      s.push_back({b * sx, y});
     }
     g.strokes.push_back(std::move(s));
     return g;
@@ -408,11 +415,12 @@ OutFont BuildFont(const FontDef& def, const std::vector<HGlyph>& hershey) {
   for (const Composite& c : kComposites) source[c.code] = composer.Compose(c);
   source[168] = composer.Inverted('?');
   source[173] = composer.Inverted('!');
-  source[254] = composer.Block(3.5 / up);
+  source[254] = composer.Block(3.5 / up, def.width);
 
   OutFont out{&def, {}};
   auto fits = [](double v) { return v >= INT16_MIN && v <= INT16_MAX; };
-  const int space = static_cast<int>(std::lround((hershey[0].right - hershey[0].left) * up));
+  const double across = up * def.width;
+  const int space = static_cast<int>(std::lround((hershey[0].right - hershey[0].left) * across));
   for (int code = 0; code < 256; ++code) {
     OutGlyph& og = out.glyphs[code];
     og.first = static_cast<int>(out.points.size());
@@ -421,10 +429,10 @@ OutFont BuildFont(const FontDef& def, const std::vector<HGlyph>& hershey) {
       continue;
     }
     const HGlyph& g = *source[code];
-    og.advance = static_cast<int>(std::lround((g.right - g.left) * up));
+    og.advance = static_cast<int>(std::lround((g.right - g.left) * across));
     for (const Stroke& s : g.strokes) {
       for (std::size_t k = 0; k < s.size(); ++k) {
-        const double x = (s[k].x - g.left) * up;
+        const double x = (s[k].x - g.left) * across;
         const double rise = composer.baseline() - s[k].y;
         const double y = rise >= 0 ? rise * up : rise * down;
         if (!fits(x) || !fits(y)) throw ParseError{std::string(def.file) + ": glyph out of range"};
