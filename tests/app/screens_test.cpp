@@ -318,15 +318,16 @@ TEST(Golden, ScreensMatchTheirPictures) {
   Click(s, script::kHome);
   Click(s, script::kMusic);
   Click(s, script::kHome);
-  script::ClickEntry(s, 36);
+  script::ClickEntry(s, 1);
+  Click(s, script::kNext);
   const auto run = RunReader(s);
-  // title, contents, notice, contents, music, contents, article
-  ASSERT_EQ(run->shown.size(), 7u);
+  // title, contents, notice, contents, music, contents, article page 1, page 2
+  ASSERT_EQ(run->shown.size(), 8u);
   EXPECT_TRUE(MatchesGolden(run->shown[0].frame, "title"));
   EXPECT_TRUE(MatchesGolden(run->shown[1].frame, "contents"));
   EXPECT_TRUE(MatchesGolden(run->shown[2].frame, "notice"));
   EXPECT_TRUE(MatchesGolden(run->shown[4].frame, "music"));
-  EXPECT_TRUE(MatchesGolden(run->shown[6].frame, "article-36-01"));
+  EXPECT_TRUE(MatchesGolden(run->shown[7].frame, "article-01-02"));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ Frame RenderText(int font, int direction, int size, int colour, int x, int y, st
 ::testing::AssertionResult MatchesGolden(const Frame& frame, const std::string& name) {
   const std::string golden = std::string(RIX4_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   if (const char* update = std::getenv("RIX4_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
     std::string error;
     if (!WriteFramePng(golden, frame, &error)) return ::testing::AssertionFailure() << error;
     return ::testing::AssertionSuccess();
