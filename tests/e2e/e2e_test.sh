@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# The magazine as a reader uses it: the real binary in a real X window on a
+# private Xvfb display, real pointer and key events from xdotool, window
+# screenshots compared pixel for pixel with the pictures the headless run
+# draws, the console lines in their order, the exit code, and the sound that
+# SDL's disk audio driver writes to a file.
+#
+# usage: e2e_test.sh reading|close RIX4 RIX4_PAGES E2E_TOOL
+#   reading  title, contents, "Goldeneye" and its pages, home, the music
+#            screen with choices 2 and 3, home, the exit button
+#   close    the window closed by the window system while a page is shown
+# Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
+# Set RIX4_E2E_KEEP=1 to keep the working directory.
+
+set -u
+mode=${1:?mode} rix4=${2:?rix4} pages=${3:?rix4-pages} tool=${4:?e2e tool}
+
+skip() { echo "SKIP: $*"; exit 77; }
+for program in Xvfb xdotool xwd; do
+  command -v "$program" >/dev/null 2>&1 || skip "$program is not installed"
+done
+[ -x "$rix4" ] || skip "$rix4 is not built"
+rix4=$(realpath "$rix4") pages=$(realpath "$pages") tool=$(realpath "$tool")
+
+work=$(mktemp -d -t rix4-e2e.XXXXXX) || exit 1
+xvfb_pid="" rix4_pid="" failed=0
+
+cleanup() {
+  [ -n "$rix4_pid" ] && kill "$rix4_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "$failed" = 1 ] || [ -n "${RIX4_E2E_KEEP:-}" ]; then
+    echo "files kept in $work"
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  failed=1
+  echo "FAIL: $*"
+  if [ -s "$work/stdout" ]; then echo "--- rix4 stdout"; cat "$work/stdout"; fi
+  if [ -s "$work/stderr" ]; then echo "--- rix4 stderr"; grep -v 'disk i/o audio\|Writing to file' "$work/stderr"; fi
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+# --- reference pictures and tunes ----------------------------------------------
+
+mkdir -p "$work/ref" "$work/run"
+"$pages" "$work/ref" >/dev/null || fail "rix4-pages could not draw the reference pictures"
+"$tool" contents-again "$work/ref/contents-again.png" || fail "the second contents picture could not be drawn"
+
+# The build's own tunes when it has them, else two small ones of our own.
+tunes_dir=$(dirname "$rix4")
+if [ -f "$tunes_dir/rix4_1.s3m" ] && [ -f "$tunes_dir/rix4_2.s3m" ]; then
+  cp "$tunes_dir/rix4_1.s3m" "$tunes_dir/rix4_2.s3m" "$work/run/"
+else
+  "$tool" tunes "$work/run" || skip "no tunes in the build directory and none could be written"
+fi
+
+# --- a private display -----------------------------------------------------------
+
+# Xvfb picks a free display number itself and writes it to the descriptor.
+Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp -noreset 5>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not report its display"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY PULVO
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+
+# --- the program ------------------------------------------------------------------
+
+(cd "$work/run" && exec "$rix4") >"$work/stdout" 2>"$work/stderr" &
+rix4_pid=$!
+
+win=$(timeout 15 xdotool search --sync --onlyvisible --name '^RIX #4$' 2>/dev/null | head -1)
+[ -n "$win" ] || fail "no window appeared"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# The largest whole scale that fits 1920 x 1200 with room for decorations.
+scale=2
+[ "$WIDTH" = $((640 * scale)) ] && [ "$HEIGHT" = $((480 * scale)) ] ||
+  fail "the window is ${WIDTH}x${HEIGHT}, not 640 x 480 at scale $scale"
+pass "window ${WIDTH}x${HEIGHT} (scale $scale)"
+
+# Pointer helpers; x and y are picture coordinates, aimed at the middle of
+# the scaled pixel. The root's corner is outside the centred window.
+pointer_away() { xdotool mousemove 0 0; }
+pointer_at() { xdotool mousemove --window "$win" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+click() { pointer_at "$1" "$2"; xdotool click 1; pointer_away; }
+press_key() { pointer_at 320 240; xdotool key space; pointer_away; }
+
+shot="$work/shot.xwd"
+take_shot() { xwd -id "$win" -silent >"$shot" 2>/dev/null; }
+
+# Polls screenshots until one shows REF; gives up once the picture has stood
+# still for a while (or after a bound), keeping the last one.
+expect_screen() {  # label ref.png
+  local label=$1 ref=$2 previous="" sum stable=0 deadline=$((SECONDS + 20))
+  while :; do
+    kill -0 "$rix4_pid" 2>/dev/null || fail "$label: the program ended"
+    if take_shot; then
+      if "$tool" compare "$shot" "$ref" "$scale" >"$work/compare.txt"; then
+        pass "$label"
+        return
+      fi
+      sum=$(md5sum <"$shot")
+      if [ "$sum" = "$previous" ]; then stable=$((stable + 1)); else stable=0 previous=$sum; fi
+    fi
+    if [ "$stable" -ge 10 ] || [ "$SECONDS" -ge "$deadline" ]; then
+      cp "$shot" "$work/failed-$label.xwd" 2>/dev/null
+      fail "$label: $(cat "$work/compare.txt")"
+    fi
+    sleep 0.1
+  done
+}
+
+# Console lines so far, checked against the expected ones in their order.
+expect_console() {  # label line...
+  local label=$1
+  shift
+  local expected
+  expected=$(printf '%s\n' "$@")
+  # Each line is written and flushed at once; give a late one a moment.
+  for _ in $(seq 30); do
+    [ "$(cat "$work/stdout")" = "$expected" ] && break
+    sleep 0.1
+  done
+  [ "$(cat "$work/stdout")" = "$expected" ] ||
+    fail "$label: console is
+$(cat "$work/stdout")
+--- expected
+$expected"
+  pass "$label: $# console lines"
+}
+
+audio_size() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
+# The disk driver writes in real time while the device is open; a second of
+# music is tens of kilobytes, and sound is not all zeros.
+expect_sound() {  # label
+  local start total loud
+  start=$(audio_size)
+  sleep 1
+  read -r total loud < <("$tool" pcm "$work/audio.raw" "$start")
+  [ "$total" -ge 8000 ] || fail "$1: only $total bytes of audio in a second"
+  [ "$loud" -gt $((total / 10)) ] || fail "$1: the audio is silent ($loud of $total bytes not zero)"
+  pass "$1: sound ($total bytes a second, $loud not zero)"
+}
+expect_no_output() {  # label
+  local start end
+  start=$(audio_size)
+  sleep 1
+  end=$(audio_size)
+  [ "$start" = "$end" ] || fail "$1: the audio output is still running ($((end - start)) bytes in a second)"
+  pass "$1: no audio output"
+}
+
+expect_exit() {  # label
+  for _ in $(seq 100); do
+    kill -0 "$rix4_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$rix4_pid" 2>/dev/null && fail "$1: the program is still running"
+  local code=0
+  wait "$rix4_pid" || code=$?
+  rix4_pid=""
+  [ "$code" = 0 ] || fail "$1: exit code $code"
+  if grep -qi 'error\|fatal' "$work/stderr"; then fail "$1: errors on stderr"; fi
+  pass "$1: exit code 0"
+}
+
+mouse="■ Egérvezérlô detektálva" vga="■ VGA detektálva" blaster="■ SoundBlaster detektálva"
+next_page=(120 440) home=(190 440) music=(327 440) dos=(390 440) goldeneye=(380 299)
+
+# --- the reading ------------------------------------------------------------------
+
+pointer_away
+expect_screen "title" "$work/ref/title.png"
+# The trial start of the sound system has come and gone.
+expect_console "start" "$mouse" "$vga" "$blaster"
+expect_no_output "title"
+# The title never shows the arrow, not even under the pointer.
+pointer_at 320 240
+sleep 0.3
+expect_screen "title under the pointer" "$work/ref/title.png"
+pointer_away
+
+press_key
+expect_screen "contents" "$work/ref/contents.png"
+expect_console "first tune" "$mouse" "$vga" "$blaster" "$blaster"
+expect_sound "first tune"
+
+# The arrow is drawn over the picture while the pointer is over the window,
+# and only there: its 11 x 17 pixels at the pointer.
+pointer_at 600 60
+sleep 0.3
+take_shot
+"$tool" compare "$shot" "$work/ref/contents.png" "$scale" >"$work/compare.txt" &&
+  fail "no arrow under the pointer"
+grep -q 'within (600,60)-(6[01][0-9],7[0-7])' "$work/compare.txt" ||
+  fail "the arrow is not where the pointer is: $(cat "$work/compare.txt")"
+pointer_away
+expect_screen "contents, pointer gone" "$work/ref/contents.png"
+pass "arrow under the pointer"
+
+click "${goldeneye[@]}"
+expect_screen "Goldeneye page 1" "$work/ref/article-36-01.png"
+
+if [ "$mode" = close ]; then
+  click "${next_page[@]}"
+  expect_screen "Goldeneye page 2" "$work/ref/article-36-02.png"
+  expect_sound "music while reading"
+  "$tool" close "$win" || skip "cannot send the close request (built without X11)"
+  expect_exit "window closed"
+  expect_console "window closed" "$mouse" "$vga" "$blaster" "$blaster"
+  expect_no_output "after closing"
+  exit 0
+fi
+
+click "${next_page[@]}"
+expect_screen "Goldeneye page 2" "$work/ref/article-36-02.png"
+click "${next_page[@]}"
+expect_screen "Goldeneye page 3" "$work/ref/article-36-03.png"
+click "${home[@]}"
+expect_screen "contents again" "$work/ref/contents-again.png"
+
+click "${music[@]}"
+expect_screen "music settings" "$work/ref/music.png"
+expect_sound "first tune on the music screen"
+
+# Choice 2: the first tune stops, the sound system starts again (another
+# device line) and the second tune plays; the screen looks the same.
+click 300 221
+expect_console "second tune" "$mouse" "$vga" "$blaster" "$blaster" "$blaster"
+expect_screen "music settings after choice 2" "$work/ref/music.png"
+expect_sound "second tune"
+
+# Choice 3: silence, and no device start.
+click 300 234
+expect_screen "music settings after choice 3" "$work/ref/music.png"
+expect_no_output "no music"
+
+click "${home[@]}"
+expect_screen "contents after the music screen" "$work/ref/contents-again.png"
+expect_no_output "still no music"
+
+click "${dos[@]}"
+expect_exit "exit button"
+expect_console "at the end" "$mouse" "$vga" "$blaster" "$blaster" "$blaster"
+exit 0

@@ -1,0 +1,251 @@
+// Helpers of the end-to-end test, which drives the real program in a real X
+// window and needs a few things that a shell script cannot do well:
+//
+//   rix4_e2e_tool compare SHOT.xwd REF.png SCALE
+//       Scales a window screenshot down by SCALE and compares it pixel for
+//       pixel with a 640 x 480 reference frame. Exit 0: equal; 1: different
+//       (a summary goes to stdout); 2: unreadable input.
+//   rix4_e2e_tool contents-again OUT.png
+//       Renders the contents screen as it looks after coming back from an
+//       article (its frame is drawn with the thin line, unlike the first).
+//   rix4_e2e_tool tunes DIR
+//       Writes two small audible modules, rix4_1.s3m and rix4_2.s3m.
+//   rix4_e2e_tool close WINDOW
+//       Asks a window to close, as a window manager's close button does
+//       (WM_DELETE_WINDOW); the test display has no window manager.
+//   rix4_e2e_tool pcm FILE OFFSET
+//       Prints how many bytes FILE holds from OFFSET on, and how many of
+//       them are not zero (the disk audio driver writes silence as zeros).
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef RIX4_E2E_HAVE_MODWRITER
+#include "module_writer.h"
+#endif
+#include "tools/pages/frame_png.h"
+#include "tools/pages/headless.h"
+
+#ifdef RIX4_E2E_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+std::uint32_t Be32(const std::vector<unsigned char>& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+// A ZPixmap XWD file of a true-colour window, as xwd writes it.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB
+};
+
+bool ReadXwd(const std::string& path, Screenshot& shot, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 100) return error = "too short for an XWD file", false;
+  const std::uint32_t header_size = Be32(b, 0), version = Be32(b, 4), format = Be32(b, 8);
+  const std::uint32_t width = Be32(b, 16), height = Be32(b, 20), byte_order = Be32(b, 28);
+  const std::uint32_t bits_per_pixel = Be32(b, 44), bytes_per_line = Be32(b, 48);
+  const std::uint32_t red_mask = Be32(b, 56), green_mask = Be32(b, 60), blue_mask = Be32(b, 64);
+  const std::uint32_t ncolors = Be32(b, 76);
+  if (version != 7 || format != 2) return error = "not a ZPixmap XWD file", false;
+  if (bits_per_pixel != 32 && bits_per_pixel != 24) return error = "not a true-colour screenshot", false;
+  const std::size_t data = std::size_t{header_size} + std::size_t{ncolors} * 12;
+  if (b.size() < data + std::size_t{bytes_per_line} * height) return error = "pixel data cut short", false;
+
+  auto channel = [](std::uint32_t pixel, std::uint32_t mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+    return ((pixel >> shift) & mask) * 255 / (mask ? mask : 1);
+  };
+  const std::size_t bytes = bits_per_pixel / 8;
+  shot.width = static_cast<int>(width);
+  shot.height = static_cast<int>(height);
+  shot.rgb.resize(std::size_t{width} * height);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = &b[data + std::size_t{y} * bytes_per_line + x * bytes];
+      std::uint32_t pixel = 0;
+      for (std::size_t k = 0; k < bytes; ++k)
+        pixel |= std::uint32_t{p[k]} << (8 * (byte_order == 0 ? k : bytes - 1 - k));
+      shot.rgb[std::size_t{y} * width + x] =
+          (channel(pixel, red_mask) << 16) | (channel(pixel, green_mask) << 8) | channel(pixel, blue_mask);
+    }
+  return true;
+}
+
+int Compare(const std::string& shot_path, const std::string& ref_path, int scale) {
+  Screenshot shot;
+  std::string error;
+  if (!ReadXwd(shot_path, shot, error)) {
+    std::printf("%s: %s\n", shot_path.c_str(), error.c_str());
+    return 2;
+  }
+  const std::optional<Frame> ref = ReadFramePng(ref_path, &error);
+  if (!ref) {
+    std::printf("%s: %s\n", ref_path.c_str(), error.c_str());
+    return 2;
+  }
+  if (shot.width != kScreenWidth * scale || shot.height != kScreenHeight * scale) {
+    std::printf("the window is %d x %d, not 640 x 480 at scale %d\n", shot.width, shot.height, scale);
+    return 1;
+  }
+  // A picture pixel counts only if its whole scale x scale block has the
+  // reference colour, so a blurred or shifted scaling shows as well.
+  long wrong = 0;
+  int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;
+  std::uint32_t first_seen = 0, first_wanted = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint32_t want = platform::kPalette[(*ref)[static_cast<std::size_t>(y * kScreenWidth + x)] & 15];
+      bool ok = true;
+      std::uint32_t seen = 0;
+      for (int dy = 0; dy < scale && ok; ++dy)
+        for (int dx = 0; dx < scale && ok; ++dx) {
+          seen = shot.rgb[static_cast<std::size_t>((y * scale + dy) * shot.width + x * scale + dx)];
+          ok = seen == want;
+        }
+      if (ok) continue;
+      if (wrong++ == 0) first_seen = seen, first_wanted = want;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  if (wrong == 0) return 0;
+  std::printf("%ld pixels differ from %s, within (%d,%d)-(%d,%d); first: %06X where %06X belongs\n", wrong,
+              ref_path.c_str(), x0, y0, x1, y1, static_cast<unsigned>(first_seen),
+              static_cast<unsigned>(first_wanted));
+  return 1;
+}
+
+// The reader's road of the test, up to the contents screen drawn again
+// after an article: a key on the title, "Goldeneye", home.
+int ContentsAgain(const std::string& out) {
+  platform::TestMachine machine;
+  script::Key(machine.script);
+  script::ClickEntry(machine.script, 36);
+  script::Click(machine.script, script::kHome[0], script::kHome[1]);
+  RunHeadless(machine);
+  std::string error;
+  if (!machine.last_shown || !WriteFramePng(out, *machine.last_shown, &error)) {
+    std::fprintf(stderr, "contents-again: %s\n", machine.last_shown ? error.c_str() : "nothing was shown");
+    return 1;
+  }
+  return 0;
+}
+
+#ifdef RIX4_E2E_HAVE_MODWRITER
+// A looped square wave and a note on every beat: sound from the first row
+// to the end, so any stretch of playback is audible. The wave is long
+// enough that the file outgrows the 1084 bytes a module header is read as.
+modwriter::Song Tune(int root) {
+  modwriter::Song song;
+  song.title = "e2e tune";
+  song.channels = 4;
+  modwriter::Sample wave;
+  wave.name = "square";
+  for (int i = 0; i < 2048; ++i) wave.data.push_back(static_cast<std::int8_t>(i % 64 < 32 ? 90 : -90));
+  wave.loop = true;
+  wave.loop_start = 0;
+  wave.loop_end = 2048;
+  song.samples.push_back(wave);
+  modwriter::Pattern pattern(song.channels);
+  constexpr int kSteps[] = {0, 4, 7, 12};
+  for (int row = 0; row < modwriter::kRowsPerPattern; row += 4) {
+    modwriter::Cell& cell = pattern.at(row, (row / 4) % 2);
+    cell.note = static_cast<std::uint8_t>(root + kSteps[(row / 4) % 4]);
+    cell.instrument = 1;
+  }
+  song.patterns.push_back(pattern);
+  song.orders = {0};
+  return song;
+}
+
+int Tunes(const std::string& dir) {
+  const int roots[] = {48, 53};
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<std::uint8_t> bytes = modwriter::WriteS3M(Tune(roots[k]));
+    const std::string path = dir + "/rix4_" + std::to_string(k + 1) + ".s3m";
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "tunes: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+#else
+int Tunes(const std::string&) {
+  std::fprintf(stderr, "tunes: built without the module writer\n");
+  return 3;
+}
+#endif
+
+int Close(const std::string& window_id) {
+#ifdef RIX4_E2E_HAVE_X11
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "close: no display\n");
+    return 2;
+  }
+  const Window window = std::strtoul(window_id.c_str(), nullptr, 0);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display, window, False, NoEventMask, &e);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent ? 0 : 1;
+#else
+  (void)window_id;
+  std::fprintf(stderr, "close: built without X11\n");
+  return 3;
+#endif
+}
+
+int Pcm(const std::string& path, long offset) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::printf("0 0\n");
+    return 0;
+  }
+  in.seekg(offset);
+  long total = 0, loud = 0;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) loud += buffer[i] != 0;
+    total += in.gcount();
+  }
+  std::printf("%ld %ld\n", total, loud);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "compare" && argc == 5) return Compare(argv[2], argv[3], std::atoi(argv[4]));
+  if (command == "contents-again" && argc == 3) return ContentsAgain(argv[2]);
+  if (command == "tunes" && argc == 3) return Tunes(argv[2]);
+  if (command == "close" && argc == 3) return Close(argv[2]);
+  if (command == "pcm" && argc == 4) return Pcm(argv[2], std::atol(argv[3]));
+  std::fprintf(stderr,
+               "usage: rix4_e2e_tool compare SHOT.xwd REF.png SCALE | contents-again OUT.png | tunes DIR |"
+               " close WINDOW | pcm FILE OFFSET\n");
+  return 2;
+}
