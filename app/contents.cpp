@@ -60,20 +60,10 @@ constexpr std::int16_t kEntryY[kArticleCount] = {
     346, 359, 385};  // right
 constexpr int kLeftEntries = 22;
 
-HotRect EntryArea(int index) {
-  const std::int16_t t = kEntryY[index];
-  const bool left = index < kLeftEntries;
-  return {left ? kLeftX1 : kRightX1, left ? kLeftX2 : kRightX2, t, static_cast<std::int16_t>(t + 10)};
-}
-
 void DrawContents() {
   DrawPageFrame();
-  SetTextStyle(kTriplexFont, kHorizDir, 2);
-  SetColor(4);
-  OutTextXY(237, 17, "Tartalomjegyzék"_cp437);
-  SetTextStyle(kSmallFont, kHorizDir, 6);
-  SetColor(7);
-  OutTextXY(307, 55, "1/1");
+  DrawPageTitle(237, "Tartalomjegyzék"_cp437);
+  DrawPageIndicator(307, "1/1");
   SetTextStyle(kDefaultFont, kHorizDir, 1);
   for (const TextRow& row : kRows) {
     SetColor(8);
@@ -86,6 +76,13 @@ void DrawContents() {
 
 }  // namespace
 
+HotRect ContentsEntryArea(int entry) {
+  const int index = entry - 1;
+  const std::int16_t t = kEntryY[index];
+  const bool left = index < kLeftEntries;
+  return {left ? kLeftX1 : kRightX1, left ? kLeftX2 : kRightX2, t, static_cast<std::int16_t>(t + 10)};
+}
+
 ContentsOutcome ContentsScreen() {
   for (;;) {
     DrawContents();
@@ -95,9 +92,9 @@ ContentsOutcome ContentsScreen() {
       if (Clicked(kExitButton)) return ContentsOutcome::kExit;
       if (Clicked(kTextSaveButton)) return ContentsOutcome::kTextSaveNotice;
       if (Clicked(kMusicButton)) return ContentsOutcome::kMusicSettings;
-      for (int i = 0; i < kArticleCount; ++i) {
-        if (Clicked(EntryArea(i))) {
-          ShowArticle(ArticleCatalogue[static_cast<std::size_t>(i)]);
+      for (int entry = 1; entry <= kArticleCount; ++entry) {
+        if (Clicked(ContentsEntryArea(entry))) {
+          ShowArticle(ArticleCatalogue[static_cast<std::size_t>(entry - 1)]);
           redraw = true;
           break;
         }
@@ -109,9 +106,7 @@ ContentsOutcome ContentsScreen() {
 
 void TextSaveNotice() {
   DrawPageFrame();
-  SetTextStyle(kTriplexFont, kHorizDir, 2);
-  SetColor(4);
-  OutTextXY(255, 17, "Szövegmentés"_cp437);
+  DrawPageTitle(255, "Szövegmentés"_cp437);
   SetTextStyle(kDefaultFont, kHorizDir, 1);
   SetColor(15);
   OutTextXY(10, 87, "Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437);

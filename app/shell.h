@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/mouse.h"
+
 extern std::int16_t GraphDriver;
 extern std::int16_t GraphMode;
 
@@ -30,6 +32,9 @@ void StopMusic();
 // Every global of the program back to its start value, as when the program
 // is loaded (the in-process tests run it many times).
 void ResetProgramGlobals();
+
+// The hot area of contents entry 1..41 (left column 1..22, right 23..41).
+HotRect ContentsEntryArea(int entry);
 
 // The screens.
 enum class ContentsOutcome { kExit, kTextSaveNotice, kMusicSettings };

@@ -204,19 +204,9 @@ void MusicUninitError(std::string_view message) {
 }
 
 void MusicResetGlobals() {
-  DeviceNumber = -1;
-  Port = kNoPort;
-  Irq = kNoIrq;
-  Dma = kNoDma;
-  MixingRate = 44100;
-  OutputMode = 0;
-  EmsDisabled = false;
+  ResetSettings();
   SoundDevices = kBuiltInDevices;
-  EmsStarted = TimerStarted = DeviceStarted = false;
-  ChannelsOpen = PlayerAttached = ModulePlaying = PlayerTicking = false;
-  CurrentDevice = nullptr;
-  CurrentPlayer = nullptr;
-  NameBuffer.reset();
+  ResetRunTimeState();
   MusicOn = 0;
   CurrentModule = nullptr;
 }

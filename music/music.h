@@ -99,6 +99,10 @@ extern const std::array<std::string_view, 32> KitErrorMessages;
 std::string_view KitErrorText(platform::KitError code);
 void CheckKit(platform::KitError code);
 
+// The settings' and the run-time state's start values.
+void ResetSettings();
+void ResetRunTimeState();
+
 void MusicParseOption(std::string_view option);
 std::uint16_t ParseHex(std::string_view text);
 std::int32_t ParseDecimal(std::string_view text);

@@ -105,7 +105,9 @@ void MusicParseOption(std::string_view option) {
 
 using namespace music;
 
-void MusicSetDefaults() {
+namespace music {
+
+void ResetSettings() {
   DeviceNumber = -1;
   Port = kNoPort;
   Irq = kNoIrq;
@@ -113,18 +115,26 @@ void MusicSetDefaults() {
   MixingRate = 44100;
   OutputMode = 0;
   EmsDisabled = false;
+}
 
-  platform::KitSwitches& kit = platform::CurrentSoundKit().switches;
-  kit.BpmTempos = 1;
-  kit.PanningOn = 1;
-  kit.Surround = 0;
-
+void ResetRunTimeState() {
   EmsStarted = TimerStarted = DeviceStarted = false;
   ChannelsOpen = PlayerAttached = ModulePlaying = PlayerTicking = false;
   CurrentDevice = nullptr;
   CurrentPlayer = nullptr;
   // MusicClose has given the buffer back already, so this only forgets it.
   NameBuffer.reset();
+}
+
+}  // namespace music
+
+void MusicSetDefaults() {
+  ResetSettings();
+  platform::KitSwitches& kit = platform::CurrentSoundKit().switches;
+  kit.BpmTempos = 1;
+  kit.PanningOn = 1;
+  kit.Surround = 0;
+  ResetRunTimeState();
 }
 
 // Options in the variable are separated by spaces; text that does not

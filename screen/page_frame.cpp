@@ -88,3 +88,15 @@ void DrawPageFrame() {
   SetFillStyle(kSolidFill, 8);
   Bar(259, 424, 263, 432);  // the slot in the shutter
 }
+
+void DrawPageTitle(int x, std::string_view title) {
+  SetTextStyle(kTriplexFont, kHorizDir, 2);
+  SetColor(4);
+  OutTextXY(x, 17, title);
+}
+
+void DrawPageIndicator(int x, std::string_view indicator) {
+  SetTextStyle(kSmallFont, kHorizDir, 6);
+  SetColor(7);
+  OutTextXY(x, 55, indicator);
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The page frame and button bar that every screen but the title shares.
 
+#include <string_view>
+
 #include "screen/mouse.h"
 
 inline constexpr HotRect kPreviousPageButton{30, 70, 420, 460};
@@ -13,3 +15,8 @@ inline constexpr HotRect kExitButton{355, 425, 425, 455};
 // Clears the screen and draws the background, title box, page box and button
 // bar. The grid takes the line thickness in force; the frame ends with thin lines.
 void DrawPageFrame();
+
+// A screen's title in its box (triplex, size 2, red, y 17) and its page
+// indicator in the page box (small font, size 6, light grey, y 55).
+void DrawPageTitle(int x, std::string_view title);
+void DrawPageIndicator(int x, std::string_view indicator);

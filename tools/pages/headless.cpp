@@ -72,10 +72,8 @@ void CloseWindow(std::vector<platform::ScriptStep>& s) {
 }
 
 void ClickEntry(std::vector<platform::ScriptStep>& s, int entry) {
-  constexpr int kY[kArticleCount] = {100, 113, 126, 139, 152, 165, 178, 191, 203, 229, 242, 255, 268, 281,
-                                     294, 307, 320, 333, 346, 359, 372, 385, 100, 113, 126, 139, 152, 178,
-                                     191, 203, 216, 229, 242, 255, 268, 294, 307, 333, 346, 359, 385};
-  Click(s, entry <= 22 ? 60 : 380, kY[entry - 1] + 5);
+  const HotRect r = ContentsEntryArea(entry);
+  Click(s, r.x1 + 50, r.y1 + 5);
 }
 
 }  // namespace script
