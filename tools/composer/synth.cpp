@@ -155,7 +155,7 @@ modwriter::Sample PluckBass(const char* name, double brightness, double length_s
   constexpr double kRate = 11025;
   const double f0 = kRate / (kDelay + 0.5);
   const int total = static_cast<int>(length_s * kRate);
-  std::vector<double> ring(kDelay + 1);
+  std::vector<double> ring(kDelay);
   Noise noise(0xba55u);
   double smooth = 0;
   for (double& v : ring) {
@@ -164,7 +164,7 @@ modwriter::Sample PluckBass(const char* name, double brightness, double length_s
   }
   std::vector<double> wave(static_cast<std::size_t>(total));
   std::size_t head = 0;
-  double previous = ring[kDelay];
+  double previous = ring[kDelay - 1];
   for (int i = 0; i < total; ++i) {
     const double out = ring[head];
     const double next = 0.996 * 0.5 * (out + previous);

@@ -1,5 +1,6 @@
 #include "tunes.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ Track BassBar(const Chord& chord, int instrument, std::string_view figure) {
     if (step == 'O' || step == 'o') note = root + 12;
     if (step == 'F' || step == 'f') note = root + 7;
     const bool accent = step >= 'A' && step <= 'Z';
-    bar.push_back(Note(note, instrument, accent ? 60 : 46));
+    bar.push_back(Note(note, instrument, accent ? 56 : 44));
     bar = bar + Rest(rows - 1);
   }
   if (bar.size() != kBar) throw std::logic_error("bass figure is not one bar");
@@ -148,11 +149,11 @@ modwriter::Sample Named(modwriter::Sample sample, int volume) {
 modwriter::Song Lively() {
   score::Score s("Napos oldal", kLivelyChannels, 6, 132);
   const int kick = s.Add(Named(synth::Kick("kick", 170, 48, 0.16), 64));
-  const int snare = s.Add(Named(synth::Snare("snare", 190, 0.10), 50));
+  const int snare = s.Add(Named(synth::Snare("snare", 190, 0.10), 56));
   const int clap = s.Add(Named(synth::Clap("clap"), 46));
   const int hat = s.Add(Named(synth::HiHat("closed hat", 0.03), 30));
   const int open_hat = s.Add(Named(synth::HiHat("open hat", 0.15), 22));
-  const int bass = s.Add(Named(synth::PluckBass("pluck bass", 0.55, 1.3), 58));
+  const int bass = s.Add(Named(synth::PluckBass("pluck bass", 0.55, 1.3), 52));
   synth::Envelope pluck{0.002, 0.08, 0.3, 0.05};
   const int arp =
       s.Add(Named(synth::Additive("pulse arp", synth::PulsePartials(24, 0.25), 523.25, 7000, pluck, 0, 4096), 30));
@@ -160,8 +161,8 @@ modwriter::Song Lively() {
   const int lead = s.Add(Named(synth::Additive("saw lead", synth::SawPartials(20), 523.25, 6500, lead_env, 7), 42));
   synth::Envelope pad_env{0.30, 0.0, 1.0, 0.35};
   std::vector<synth::Partial> strings;
-  for (auto p : synth::SawPartials(10)) strings.push_back({p.ratio, p.amplitude * p.amplitude * p.ratio * 0.8});
-  const int pad = s.Add(Named(synth::Additive("string pad", strings, 261.63, 3000, pad_env, 12), 24));
+  for (auto p : synth::SawPartials(10)) strings.push_back({p.ratio, std::pow(p.amplitude, 1.6)});  // darker than a saw
+  const int pad = s.Add(Named(synth::Additive("string pad", strings, 261.63, 3000, pad_env, 12), 19));
   const int bell = s.Add(Named(synth::FmTone("fm bell", 3.5, 2.2, 0.45, 1.2), 34));
   const std::string with_clap = "@" + std::to_string(clap);
   const std::string with_open_hat = "@" + std::to_string(open_hat);
@@ -271,7 +272,7 @@ modwriter::Song Calm() {
   score::Score s("Esti part", kCalmChannels, 6, 90);
   const int kick = s.Add(Named(synth::Kick("soft kick", 120, 50, 0.2), 54));
   const int rim = s.Add(Named(synth::Snare("brush snare", 230, 0.08), 30));
-  const int shaker = s.Add(Named(synth::HiHat("shaker", 0.04), 18));
+  const int shaker = s.Add(Named(synth::HiHat("shaker", 0.04), 28));
   const int bass = s.Add(Named(synth::PluckBass("round bass", 0.32, 1.6), 60));
   const int ep_minor = s.Add(Named(synth::FmTone("e.piano m7", 1.0, 1.3, 0.9, 2.2, {0, 3, 7, 10}), 34));
   const int ep_major = s.Add(Named(synth::FmTone("e.piano maj7", 1.0, 1.3, 0.9, 2.2, {0, 4, 7, 11}), 34));
@@ -279,9 +280,9 @@ modwriter::Song Calm() {
   const int flute = s.Add(Named(synth::Additive("flute", synth::FlutePartials(), 523.25, 5000, flute_env, 4), 42));
   synth::Envelope pad_env{0.5, 0.0, 1.0, 0.55};
   const int pad_minor = s.Add(Named(
-      synth::Additive("pad m7", synth::ChordPartials({0, 3, 7, 10}, 8, 1.5), 220.0, 3000, pad_env, 9, 32768), 22));
+      synth::Additive("pad m7", synth::ChordPartials({0, 3, 7, 10}, 8, 1.5), 220.0, 3000, pad_env, 9, 32768), 17));
   const int pad_major = s.Add(Named(
-      synth::Additive("pad maj7", synth::ChordPartials({0, 4, 7, 11}, 8, 1.5), 220.0, 3000, pad_env, 9, 32768), 22));
+      synth::Additive("pad maj7", synth::ChordPartials({0, 4, 7, 11}, 8, 1.5), 220.0, 3000, pad_env, 9, 32768), 17));
   const int bell = s.Add(Named(synth::FmTone("glass bell", 3.5, 1.5, 0.6, 1.5), 30));
   const std::string with_rim = "@" + std::to_string(rim);
 
