@@ -1,6 +1,9 @@
 #include "platform/sdl/sound_kit_sdl.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
@@ -66,13 +69,27 @@ std::vector<std::string> CurrentDirectory() {
   return names;
 }
 
-// Opens a file of the current directory under the 8.3 rule.
+// Opens a file of the current directory under the 8.3 rule. Only a plain
+// file is a module: a pipe would block the open (and a device could be read
+// without end), so anything else is refused without waiting for it.
 KitError OpenDosFile(const char* name, std::FILE*& file) {
   const std::optional<std::string> match = MatchDosFileName(name, CurrentDirectory());
   if (!match) return kFileDoesNotExist;
   errno = 0;
-  file = std::fopen(match->c_str(), "rb");
-  return file ? kOk : ErrnoCode(errno);
+  const int fd = open(match->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrnoCode(errno);
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return kUnableToReadFile;
+  }
+  file = fdopen(fd, "rb");
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    return ErrnoCode(error);
+  }
+  return kOk;
 }
 
 KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
