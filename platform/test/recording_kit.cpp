@@ -9,6 +9,8 @@ namespace {
 
 using namespace kit_error;
 
+constexpr std::uint16_t kMaxChannels = 64;  // what the real kit's mixer takes
+
 int Index(SoundDeviceId device) { return static_cast<int>(device); }
 int Index(ModulePlayerId player) { return static_cast<int>(player); }
 
@@ -92,6 +94,9 @@ KitError RecordingKit::DeviceStop(SoundDeviceId device) {
 KitError RecordingKit::DeviceOpenChannels(SoundDeviceId device, std::uint16_t count) {
   if (KitError e = Enter("DeviceOpenChannels", Join(Str(Index(device)), Str(count)))) return e;
   if (!device_started[Index(device)] || channels_open != 0) return kInvalidArguments;
+  // As the real kit: no channel at all is no channel layout (a module whose
+  // header enables none), and the mixer has 64.
+  if (count == 0 || count > kMaxChannels) return kInvalidChannel;
   // The Ultrasound drives each channel on two voices with surround on.
   if (device == SoundDeviceId::kGravisUltrasound && switches.Surround && count > 16) return kChannelsNotOpen;
   channels_open = count;

@@ -1,0 +1,76 @@
+// Any bytes as a module file, loaded, played and freed by the real kit's
+// players through the whole front end, on the silent device. A quarter of a
+// second of it is mixed, since a broken module may load and fail only while
+// it plays.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fuzz/fuzz_process.h"
+#include "music/music.h"
+#include "platform/process.h"
+#include "platform/sdl/sound_kit_sdl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path directory;
+void RemoveDirectory() {
+  std::error_code error;
+  fs::remove_all(directory, error);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The module is a file of the current directory; each fuzzer run has its own.
+  std::string pattern = (fs::temp_directory_path() / "rix4-load-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) fuzz::Broken("no directory for the module");
+  directory = pattern;
+  fs::current_path(directory);
+  std::atexit(RemoveDirectory);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (std::FILE* file = std::fopen("rix4_1.s3m", "wb")) {
+    if (size) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  } else {
+    fuzz::Broken("cannot write the module");
+  }
+
+  fuzz::Process& process = fuzz::CurrentProcess();
+  process = {};
+  process.arguments = {"x", "-s5", "-m8000", "-o8m"};
+  platform::SdlSoundKit kit;
+  platform::InstallSoundKit(&kit);
+  MusicResetGlobals();
+
+  bool playing = false;
+  try {
+    MusicSetDefaults();
+    MusicParseEnvironment();
+    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
+    MusicInit();
+    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+    playing = true;
+    std::uint8_t out[2000];
+    kit.Mix(out, sizeof out);
+    MusicStopModule(CurrentModule);
+    MusicClose();
+  } catch (const platform::ProgramExit& exit) {
+    if (exit.code != 0 || playing) fuzz::Broken("a fatal end with another code, or while stopping");
+    if (process.console.empty() || process.console.back().rfind("Error: ", 0) != 0)
+      fuzz::Broken("a fatal end without its Error line");
+  }
+  platform::InstallSoundKit(nullptr);
+  MusicResetGlobals();
+  return 0;
+}
