@@ -20,7 +20,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-fs::path directory;
+fs::path directory;  // the module's own directory
+fs::path previous;   // where the fuzzer reads and writes its corpus
 void RemoveDirectory() {
   std::error_code error;
   fs::remove_all(directory, error);
@@ -29,16 +30,18 @@ void RemoveDirectory() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // The module is a file of the current directory; each fuzzer run has its own.
+  // The module is a file of the current directory, which is changed only
+  // while an input runs: the fuzzer's own paths may be relative.
   std::string pattern = (fs::temp_directory_path() / "rix4-load-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) fuzz::Broken("no directory for the module");
   directory = pattern;
-  fs::current_path(directory);
+  previous = fs::current_path();
   std::atexit(RemoveDirectory);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fs::current_path(directory);
   if (std::FILE* file = std::fopen("rix4_1.s3m", "wb")) {
     if (size) std::fwrite(data, 1, size, file);
     std::fclose(file);
@@ -72,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   platform::InstallSoundKit(nullptr);
   MusicResetGlobals();
+  fs::current_path(previous);
   return 0;
 }
