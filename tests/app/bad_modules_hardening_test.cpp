@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::TestMachine;
 
-constexpr int kChoice1[2] = {300, 208};
 constexpr int kChoice2[2] = {300, 221};
 
 class BadModules : public ::testing::Test {
@@ -71,7 +70,7 @@ class BadModules : public ::testing::Test {
     return code;
   }
 
-  // The peak of what the kit mixes next, 16-bit output assumed.
+  // The peak of what the kit mixes next, in the output's own sample size.
   int PeakOfNext(double seconds) {
     const int frame_bytes = kit.output_channels() * kit.bytes_per_sample();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(seconds * kit.rate_hz()) * frame_bytes);
@@ -99,7 +98,14 @@ class BadModules : public ::testing::Test {
     ASSERT_FALSE(machine.console.empty());
     EXPECT_EQ(machine.console.back(), line);
     EXPECT_FALSE(machine.display_open);
-    EXPECT_EQ(machine.events.back(), "console: " + line) << "the window closed before the line";
+    const auto last = [&](const char* event) {
+      const auto it = std::find(machine.events.rbegin(), machine.events.rend(), event);
+      return machine.events.rend() - it - 1;  // -1 when it never happened
+    };
+    EXPECT_LT(last("open display"), last("close display"));
+    EXPECT_EQ(last("close display"), static_cast<std::ptrdiff_t>(machine.events.size()) - 2)
+        << "the window closed, then the line was written";
+    EXPECT_EQ(machine.events.back(), "console: " + line);
     EXPECT_EQ(PeakOfNext(0.2), 0) << "nothing left playing";
   }
 };
