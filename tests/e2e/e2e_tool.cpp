@@ -16,6 +16,14 @@
 //   rix4_e2e_tool pcm FILE OFFSET
 //       Prints how many bytes FILE holds from OFFSET on, and how many of
 //       them are not zero (the disk audio driver writes silence as zeros).
+//
+// Timings for the benchmark script, watched straight from the X server:
+//   rix4_e2e_tool time-title TITLE.png SCALE RIX4 [ARG...]
+//       Starts RIX4 and prints the milliseconds until its window shows the
+//       title picture; then ends it with SIGTERM. Exit 1: never shown.
+//   rix4_e2e_tool time-click WINDOW FROM.png TO.png SCALE X Y
+//       With the display showing FROM, presses the left button at picture
+//       point (X, Y) and prints the milliseconds until the window shows TO.
 
 #include <algorithm>
 #include <array>
@@ -37,6 +45,16 @@
 
 #ifdef RIX4_E2E_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+#ifdef RIX4_E2E_HAVE_XTEST
+#include <X11/extensions/XTest.h>
 #endif
 
 namespace {
@@ -218,6 +236,171 @@ int Close(const std::string& window_id) {
 #endif
 }
 
+#ifdef RIX4_E2E_HAVE_X11
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The pixels of a reference picture that a grab has to show.
+struct Watch {
+  int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;  // picture bounding box
+  std::vector<std::pair<int, int>> points;                       // picture points
+  std::vector<std::uint32_t> colours;
+};
+
+// Grabs the watched box of the window and tells whether every watched
+// point shows its colour (the top-left pixel of each scaled block).
+bool Shows(Display* display, Window window, const Watch& watch, int scale) {
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XImage* image = XGetImage(display, window, watch.x0 * scale, watch.y0 * scale,
+                            static_cast<unsigned>((watch.x1 - watch.x0 + 1) * scale),
+                            static_cast<unsigned>((watch.y1 - watch.y0 + 1) * scale), AllPlanes, ZPixmap);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  if (!image) return false;
+  bool all = true;
+  for (std::size_t i = 0; i < watch.points.size() && all; ++i) {
+    const unsigned long pixel = XGetPixel(image, (watch.points[i].first - watch.x0) * scale,
+                                          (watch.points[i].second - watch.y0) * scale);
+    all = (pixel & 0xFFFFFF) == watch.colours[i];
+  }
+  XDestroyImage(image);
+  return all;
+}
+
+void AddPoint(Watch& watch, const Frame& frame, int x, int y) {
+  watch.points.emplace_back(x, y);
+  watch.colours.push_back(platform::kPalette[frame[static_cast<std::size_t>(y * kScreenWidth + x)] & 15]);
+  watch.x0 = std::min(watch.x0, x), watch.y0 = std::min(watch.y0, y);
+  watch.x1 = std::max(watch.x1, x), watch.y1 = std::max(watch.y1, y);
+}
+
+// The window the program opens, found by its title among the root's children.
+Window FindWindow(Display* display) {
+  Window root_return, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (std::string(name) == "RIX #4" && XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+int TimeTitle(const std::string& ref_path, int scale, char** command) {
+  std::string error;
+  const std::optional<Frame> ref = ReadFramePng(ref_path, &error);
+  if (!ref) return std::fprintf(stderr, "%s: %s\n", ref_path.c_str(), error.c_str()), 2;
+  // The whole title appears in one present; a band through the ellipse,
+  // the vertical texts and the diagonal line stands for it.
+  Watch watch;
+  for (int y = 196; y < 204; y += 2)
+    for (int x = 0; x < kScreenWidth; x += 3) AddPoint(watch, *ref, x, y);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::fprintf(stderr, "time-title: no display\n"), 2;
+
+  const Clock::time_point start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execv(command[0], command);
+    _exit(127);
+  }
+  double shown_ms = -1;
+  Window window = 0;
+  while (MsSince(start) < 10000) {
+    if (!window) window = FindWindow(display);
+    if (window && Shows(display, window, watch, scale)) {
+      shown_ms = MsSince(start);
+      break;
+    }
+    int status;
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+  XCloseDisplay(display);
+  if (shown_ms < 0) return std::fprintf(stderr, "time-title: the title was not shown\n"), 1;
+  std::printf("%.2f\n", shown_ms);
+  return 0;
+}
+
+#ifdef RIX4_E2E_HAVE_XTEST
+int TimeClick(const std::string& window_id, const std::string& from_path, const std::string& to_path, int scale,
+              int x, int y) {
+  std::string error;
+  const std::optional<Frame> from = ReadFramePng(from_path, &error);
+  const std::optional<Frame> to = from ? ReadFramePng(to_path, &error) : std::nullopt;
+  if (!to) return std::fprintf(stderr, "time-click: %s\n", error.c_str()), 2;
+  // Watch the pixels that change, away from the arrow under the pointer.
+  // A picture reaches the window in one piece, so the first few rows of
+  // change stand for all of it and keep each grab small and quick.
+  Watch before, after;
+  int first_row = -1;
+  for (int py = 0; py < kScreenHeight; ++py)
+    for (int px = 0; px < kScreenWidth; ++px) {
+      const std::size_t i = static_cast<std::size_t>(py * kScreenWidth + px);
+      const bool under_arrow = px >= x && px < x + 12 && py >= y && py < y + 18;
+      if ((*from)[i] == (*to)[i] || under_arrow) continue;
+      if (first_row < 0) first_row = py;
+      if (py >= first_row + 8) continue;
+      AddPoint(before, *from, px, py);
+      AddPoint(after, *to, px, py);
+    }
+  if (after.points.empty()) return std::fprintf(stderr, "time-click: the two pictures are the same\n"), 2;
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::fprintf(stderr, "time-click: no display\n"), 2;
+  const Window window = std::strtoul(window_id.c_str(), nullptr, 0);
+  int root_x = 0, root_y = 0;
+  Window child;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x * scale + scale / 2, y * scale + scale / 2,
+                        &root_x, &root_y, &child);
+  XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime);
+  XSync(display, False);
+  // Let the arrow settle at its new place before the press.
+  const Clock::time_point settle = Clock::now();
+  while (!Shows(display, window, before, scale)) {
+    if (MsSince(settle) > 5000) {
+      XCloseDisplay(display);
+      return std::fprintf(stderr, "time-click: the display does not show %s\n", from_path.c_str()), 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const Clock::time_point start = Clock::now();
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XFlush(display);
+  double shown_ms = -1;
+  while (MsSince(start) < 5000) {
+    if (Shows(display, window, after, scale)) {
+      shown_ms = MsSince(start);
+      break;
+    }
+  }
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  if (shown_ms < 0) return std::fprintf(stderr, "time-click: %s was not shown\n", to_path.c_str()), 1;
+  std::printf("%.2f\n", shown_ms);
+  return 0;
+}
+#endif
+#endif
+
 int Pcm(const std::string& path, long offset) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -244,8 +427,16 @@ int main(int argc, char** argv) {
   if (command == "tunes" && argc == 3) return Tunes(argv[2]);
   if (command == "close" && argc == 3) return Close(argv[2]);
   if (command == "pcm" && argc == 4) return Pcm(argv[2], std::atol(argv[3]));
+#ifdef RIX4_E2E_HAVE_X11
+  if (command == "time-title" && argc >= 5) return TimeTitle(argv[2], std::atoi(argv[3]), argv + 4);
+#endif
+#ifdef RIX4_E2E_HAVE_XTEST
+  if (command == "time-click" && argc == 8)
+    return TimeClick(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+#endif
   std::fprintf(stderr,
                "usage: rix4_e2e_tool compare SHOT.xwd REF.png SCALE | contents-again OUT.png | tunes DIR |"
-               " close WINDOW | pcm FILE OFFSET\n");
+               " close WINDOW | pcm FILE OFFSET | time-title TITLE.png SCALE RIX4 [ARG...] |"
+               " time-click WINDOW FROM.png TO.png SCALE X Y\n");
   return 2;
 }
