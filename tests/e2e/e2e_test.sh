@@ -196,6 +196,9 @@ press_key
 expect_screen "contents" "$work/ref/contents.png"
 expect_console "first tune" "$mouse" "$vga" "$blaster" "$blaster"
 expect_sound "first tune"
+# The output file starts anew with every start of the device: this is the
+# first second of the first tune.
+head -c 176400 "$work/audio.raw" >"$work/first-tune.raw"
 
 # The arrow is drawn over the picture while the pointer is over the window,
 # and only there: its 11 x 17 pixels at the pointer.
@@ -241,6 +244,9 @@ click 300 221
 expect_console "second tune" "$mouse" "$vga" "$blaster" "$blaster" "$blaster"
 expect_screen "music settings after choice 2" "$work/ref/music.png"
 expect_sound "second tune"
+cmp -s "$work/first-tune.raw" <(head -c "$(stat -c %s "$work/first-tune.raw")" "$work/audio.raw") &&
+  fail "choice 2 plays the first tune again"
+pass "the second tune is another tune"
 
 # Choice 3: silence, and no device start.
 click 300 234
