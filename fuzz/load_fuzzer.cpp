@@ -1,7 +1,6 @@
 // Any bytes as a module file, loaded, played and freed by the real kit's
-// players through the whole front end, on the silent device. A quarter of a
-// second of it is mixed, since a broken module may load and fail only while
-// it plays.
+// players through the whole front end, on the silent device. A moment of it
+// is mixed, since a broken module may load and fail only while it plays.
 
 #include <unistd.h>
 
@@ -51,7 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::Process& process = fuzz::CurrentProcess();
   process = {};
-  process.arguments = {"x", "-s5", "-m8000", "-o8m"};
+  // The output format and the MOD tempo rule vary with the input, so that
+  // every mixer path and the vblank timing get their share.
+  switch (size % 3) {
+    case 0: process.arguments = {"x", "-s5", "-m8000", "-o8m"}; break;
+    case 1: process.arguments = {"x", "-s5", "-m11025", "-t"}; break;
+    default: process.arguments = {"x", "-s5", "-m4000", "-o1m"}; break;
+  }
   platform::SdlSoundKit kit;
   platform::InstallSoundKit(&kit);
   MusicResetGlobals();

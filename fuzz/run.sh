@@ -15,7 +15,7 @@ seeds=build-fuzz/seeds
 rm -rf "$seeds"
 build-fuzz/rix4_fuzz_seeds "$seeds/modules" "$seeds/options"
 # The magazine's own tunes, where a build has made them.
-for tune in build/rix4_1.s3m build/rix4_2.s3m; do
+for tune in build-asan/rix4_1.s3m build-asan/rix4_2.s3m build/rix4_1.s3m build/rix4_2.s3m; do
   if [ -f "$tune" ]; then cp "$tune" "$seeds/modules/"; fi
 done
 
