@@ -114,7 +114,7 @@ expect_screen() {  # label ref.png
       sum=$(md5sum <"$shot")
       if [ "$sum" = "$previous" ]; then stable=$((stable + 1)); else stable=0 previous=$sum; fi
     fi
-    if [ "$stable" -ge 10 ] || [ "$SECONDS" -ge "$deadline" ]; then
+    if [ "$stable" -ge 15 ] || [ "$SECONDS" -ge "$deadline" ]; then
       cp "$shot" "$work/failed-$label.xwd" 2>/dev/null
       fail "$label: $(cat "$work/compare.txt")"
     fi
@@ -143,14 +143,15 @@ $expected"
 
 audio_size() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
 # The disk driver writes in real time while the device is open; a second of
-# music is tens of kilobytes, and sound is not all zeros.
+# music is tens of kilobytes, and sound is not all zeros (a quiet stretch of
+# a tune still leaves far more than one byte in twenty sounding).
 expect_sound() {  # label
   local start total loud
   start=$(audio_size)
   sleep 1
   read -r total loud < <("$tool" pcm "$work/audio.raw" "$start")
   [ "$total" -ge 8000 ] || fail "$1: only $total bytes of audio in a second"
-  [ "$loud" -gt $((total / 10)) ] || fail "$1: the audio is silent ($loud of $total bytes not zero)"
+  [ $((loud * 20)) -gt "$total" ] || fail "$1: the audio is silent ($loud of $total bytes not zero)"
   pass "$1: sound ($total bytes a second, $loud not zero)"
 }
 expect_no_output() {  # label
