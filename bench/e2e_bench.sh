@@ -24,9 +24,9 @@ for file in "$rix4" "$pages" "$tool"; do [ -x "$file" ] || die "$file is not bui
 [ -x /usr/bin/time ] || die "/usr/bin/time is not installed (Debian package time)"
 
 work=$(mktemp -d -t rix4-bench.XXXXXX) || exit 1
-xvfb_pid="" session_pid=""
+xvfb_pid="" program_pid=""
 cleanup() {
-  [ -n "$session_pid" ] && kill "$session_pid" 2>/dev/null
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -58,7 +58,7 @@ median() {
     if (NR % 2) printf "%.2f\n", v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# --- helpers for driving a session -------------------------------------------------
+# --- helpers for driving the program -------------------------------------------------
 
 win=""
 pointer_away() { xdotool mousemove 0 0; }
@@ -95,11 +95,11 @@ for _ in $(seq $((2 * runs))); do
   (cd "$work/run" && "$tool" time-title "$work/ref/title.png" "$scale" "$rix4") >>"$work/title.txt" 2>/dev/null
 done
 
-# --- sessions: page turns, idle processor, peak memory ---------------------------
+# --- readings: page turns, idle processor, peak memory ---------------------------
 
 for run in $(seq "$runs"); do
   (cd "$work/run" && exec /usr/bin/time -v -o "$work/time-$run.txt" "$rix4") >/dev/null 2>&1 &
-  session_pid=$!
+  program_pid=$!
   win=$(timeout 15 xdotool search --sync --onlyvisible --name '^RIX #4$' 2>/dev/null | head -1)
   [ -n "$win" ] || die "no window appeared"
   pid=$(xdotool getwindowpid "$win")
@@ -132,10 +132,10 @@ for run in $(seq "$runs"); do
   # The exit button acts on the contents screen only.
   click "${home[@]}"
   click "${dos[@]}"
-  for _ in $(seq 100); do kill -0 "$session_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$session_pid" 2>/dev/null && die "the program did not end at the exit button"
-  wait "$session_pid" || die "the program did not end with exit code 0"
-  session_pid=""
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2>/dev/null && die "the program did not end at the exit button"
+  wait "$program_pid" || die "the program did not end with exit code 0"
+  program_pid=""
   awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time-$run.txt" >>"$work/rss.txt"
 done
 
