@@ -8,7 +8,13 @@
 
 #include <fstream>
 
+#include <filesystem>
+
+#include "app/shell.h"
 #include "articles/article.h"
+#include "platform/process.h"
+#include "platform/sdl/sound_kit_sdl.h"
+#include "tests/music/module_writer.h"
 #include "tools/pages/headless.h"
 
 namespace {
@@ -135,6 +141,74 @@ TEST(LongRun, TenThousandPagesAndFiveHundredTunesLeaveNothingBehind) {
   EXPECT_FALSE(kit.ticking);
   EXPECT_FALSE(kit.timer_running);
 
+  if (kMeasureMemory) {
+    ASSERT_GT(warm_resident, 0u);
+    EXPECT_LT(peak_resident - warm_resident, 1u << 20) << "resident set grew";
+    EXPECT_LT(peak_allocated - warm_allocated, 1u << 20) << "heap grew";
+  }
+}
+
+// The same changes of tune on the real kit's players, on its silent device
+// (an audio output takes a tenth of a second to open and close, five hundred
+// times over), a moment of each tune mixed: every load is given back.
+TEST(LongRun, FiveHundredTunesOnTheRealKit) {
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  std::string pattern = (fs::temp_directory_path() / "rix4-long-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::current_path(pattern);
+  std::ofstream("rix4_1.s3m", std::ios::binary) << module_writer::S3m({.channels = 4, .sample_bytes = 8000});
+  std::ofstream("rix4_2.s3m", std::ios::binary) << module_writer::Mod({.channels = 8, .sample_bytes = 8000}, "8CHN");
+
+  platform::TestMachine machine;
+  machine.arguments = {"x", "-s5"};
+  auto click = [&](const int (&at)[2]) { script::Click(machine.script, at[0], at[1]); };
+  script::Key(machine.script);
+  click(script::kMusic);
+  for (int change = 0; change < kChanges; ++change) click(change % 2 == 0 ? kChoice2 : kChoice1);
+  click(script::kHome);
+  click(script::kExit);
+
+  platform::SdlSoundKit kit;
+  int quiet = 0, pictures = 0;
+  std::size_t warm_resident = 0, peak_resident = 0, warm_allocated = 0, peak_allocated = 0;
+  machine.on_show = [&](const auto&, bool cursor_shown) {
+    if (!cursor_shown) return;
+    ++pictures;
+    std::vector<std::uint8_t> out(2048);
+    kit.Mix(out.data(), out.size());
+    if (std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0; })) ++quiet;
+    machine.console.clear();
+    machine.events.clear();
+    if (pictures < kChanges / 10) return;
+    if (warm_resident == 0) {
+      warm_resident = ResidentBytes();
+      warm_allocated = AllocatedBytes();
+    }
+    peak_resident = std::max(peak_resident, ResidentBytes());
+    peak_allocated = std::max(peak_allocated, AllocatedBytes());
+  };
+
+  platform::InstallMachine(&machine);
+  platform::InstallSoundKit(&kit);
+  std::optional<int> code;
+  try {
+    MagazineMain();
+  } catch (const platform::ProgramExit& exit) {
+    code = exit.code;
+  } catch (const platform::ScriptEnded&) {
+  }
+  ResetProgramGlobals();
+  platform::InstallSoundKit(nullptr);
+  fs::current_path(previous);
+  fs::remove_all(pattern);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(pictures, 1 + 1 + kChanges + 1) << "contents, music screen, once per choice, contents";
+  EXPECT_EQ(quiet, 0) << "a tune sounded at every picture";
+  std::vector<std::uint8_t> after(2048, 0xAA);
+  kit.Mix(after.data(), after.size());
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::uint8_t b) { return b == 0; })) << "the exit stopped it";
   if (kMeasureMemory) {
     ASSERT_GT(warm_resident, 0u);
     EXPECT_LT(peak_resident - warm_resident, 1u << 20) << "resident set grew";
