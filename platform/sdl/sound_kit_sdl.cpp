@@ -98,6 +98,11 @@ KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
   std::uint8_t chunk[16384];
   std::size_t n;
   try {
+    // Room for the whole file at once: a large module is then held once,
+    // not once more for every doubling of the buffer.
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
+      contents.reserve(static_cast<std::size_t>(status.st_size));
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.insert(contents.end(), chunk, chunk + n);
   } catch (const std::bad_alloc&) {
     std::fclose(file);
