@@ -221,7 +221,13 @@ if [ "$mode" = close ]; then
   click "${next_page[@]}"
   expect_screen "Goldeneye page 2" "$work/ref/article-36-02.png"
   expect_sound "music while reading"
-  "$tool" close "$win" || skip "cannot send the close request (built without X11)"
+  # The music stops before the window goes.
+  "$tool" close "$win" "$work/audio.raw" >"$work/close.txt"
+  case $? in
+    0) pass "the sound stopped before the window closed" ;;
+    3) skip "cannot send the close request (built without X11)" ;;
+    *) fail "window closed: $(cat "$work/close.txt")" ;;
+  esac
   expect_exit "window closed"
   expect_console "window closed" "$mouse" "$vga" "$blaster" "$blaster"
   expect_no_output "after closing"

@@ -10,9 +10,11 @@
 //       article (its frame is drawn with the thin line, unlike the first).
 //   rix4_e2e_tool tunes DIR
 //       Writes two small audible modules, rix4_1.s3m and rix4_2.s3m.
-//   rix4_e2e_tool close WINDOW
+//   rix4_e2e_tool close WINDOW AUDIO
 //       Asks a window to close, as a window manager's close button does
-//       (WM_DELETE_WINDOW); the test display has no window manager.
+//       (WM_DELETE_WINDOW; the test display has no window manager), and
+//       checks that the sound device let go of its output file AUDIO
+//       before the window went. Exit 0: in that order; 1: not.
 //   rix4_e2e_tool pcm FILE OFFSET
 //       Prints how many bytes FILE holds from OFFSET on, and how many of
 //       them are not zero (the disk audio driver writes silence as zeros).
@@ -46,7 +48,9 @@
 #ifdef RIX4_E2E_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +62,14 @@
 #endif
 
 namespace {
+
+#ifdef RIX4_E2E_HAVE_X11
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+#endif
 
 std::uint32_t Be32(const std::vector<unsigned char>& b, std::size_t at) {
   return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
@@ -210,14 +222,25 @@ int Tunes(const std::string&) {
 }
 #endif
 
-int Close(const std::string& window_id) {
+// Sends the close request and watches what goes first: the audio output
+// file being closed (the sound device stopped) or the window going away.
+// Both notices come from the kernel and the X server as they happen; when
+// one wake-up finds both, the order cannot be told and is not held against
+// the program.
+int Close(const std::string& window_id, const std::string& audio_file) {
 #ifdef RIX4_E2E_HAVE_X11
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "close: no display\n");
     return 2;
   }
+  const int watch = inotify_init1(IN_NONBLOCK);
+  if (watch < 0 || inotify_add_watch(watch, audio_file.c_str(), IN_CLOSE_WRITE) < 0) {
+    std::fprintf(stderr, "close: cannot watch %s\n", audio_file.c_str());
+    return 2;
+  }
   const Window window = std::strtoul(window_id.c_str(), nullptr, 0);
+  XSelectInput(display, window, StructureNotifyMask);
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
@@ -225,23 +248,43 @@ int Close(const std::string& window_id) {
   e.xclient.format = 32;
   e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
-  const Status sent = XSendEvent(display, window, False, NoEventMask, &e);
-  XSync(display, False);
+  if (!XSendEvent(display, window, False, NoEventMask, &e)) {
+    std::fprintf(stderr, "close: the request could not be sent\n");
+    return 2;
+  }
+  XFlush(display);
+
+  bool audio_closed = false, window_gone = false, window_first = false;
+  const Clock::time_point start = Clock::now();
+  while (!(audio_closed && window_gone) && MsSince(start) < 10000) {
+    pollfd fds[2] = {{watch, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+    poll(fds, 2, 100);
+    char buffer[4096];
+    const bool closed_now = read(watch, buffer, sizeof buffer) > 0;
+    bool gone_now = false;
+    while (XPending(display)) {
+      XNextEvent(display, &e);
+      gone_now = gone_now || e.type == UnmapNotify || e.type == DestroyNotify;
+    }
+    if (gone_now && !window_gone && !audio_closed && !closed_now) window_first = true;
+    audio_closed = audio_closed || closed_now;
+    window_gone = window_gone || gone_now;
+  }
   XCloseDisplay(display);
-  return sent ? 0 : 1;
+  close(watch);
+  if (!window_gone) return std::printf("the window did not close\n"), 1;
+  if (!audio_closed) return std::printf("the audio output was not closed\n"), 1;
+  if (window_first) return std::printf("the window closed while the sound was still playing\n"), 1;
+  return 0;
 #else
   (void)window_id;
+  (void)audio_file;
   std::fprintf(stderr, "close: built without X11\n");
   return 3;
 #endif
 }
 
 #ifdef RIX4_E2E_HAVE_X11
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The pixels of a reference picture that a grab has to show.
 struct Watch {
@@ -425,7 +468,7 @@ int main(int argc, char** argv) {
   if (command == "compare" && argc == 5) return Compare(argv[2], argv[3], std::atoi(argv[4]));
   if (command == "contents-again" && argc == 3) return ContentsAgain(argv[2]);
   if (command == "tunes" && argc == 3) return Tunes(argv[2]);
-  if (command == "close" && argc == 3) return Close(argv[2]);
+  if (command == "close" && argc == 4) return Close(argv[2], argv[3]);
   if (command == "pcm" && argc == 4) return Pcm(argv[2], std::atol(argv[3]));
 #ifdef RIX4_E2E_HAVE_X11
   if (command == "time-title" && argc >= 5) return TimeTitle(argv[2], std::atoi(argv[3]), argv + 4);
@@ -436,7 +479,7 @@ int main(int argc, char** argv) {
 #endif
   std::fprintf(stderr,
                "usage: rix4_e2e_tool compare SHOT.xwd REF.png SCALE | contents-again OUT.png | tunes DIR |"
-               " close WINDOW | pcm FILE OFFSET | time-title TITLE.png SCALE RIX4 [ARG...] |"
+               " close WINDOW AUDIO | pcm FILE OFFSET | time-title TITLE.png SCALE RIX4 [ARG...] |"
                " time-click WINDOW FROM.png TO.png SCALE X Y\n");
   return 2;
 }
