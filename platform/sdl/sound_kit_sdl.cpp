@@ -233,7 +233,8 @@ KitError SdlSoundKit::DeviceDetect(SoundDeviceId device, DeviceValues& values, s
       want.freq = 44100;
       want.format = AUDIO_S16SYS;
       want.channels = 2;
-      want.samples = 1024;
+      // A short buffer: closing waits for the output's thread to finish one.
+      want.samples = 256;
       const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
       if (probe != 0) {
         SDL_CloseAudioDevice(probe);
