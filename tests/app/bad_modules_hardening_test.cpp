@@ -55,20 +55,7 @@ class BadModules : public ::testing::Test {
   }
 
   // The whole program with the real kit under it.
-  std::optional<int> Run() {
-    platform::InstallMachine(&machine);
-    platform::InstallSoundKit(&kit);
-    std::optional<int> code;
-    try {
-      MagazineMain();
-    } catch (const platform::ProgramExit& exit) {
-      code = exit.code;
-    } catch (const platform::ScriptEnded&) {
-    }
-    ResetProgramGlobals();
-    platform::InstallSoundKit(nullptr);
-    return code;
-  }
+  std::optional<int> Run() { return RunHeadless(machine, &kit).exit_code; }
 
   // The peak of what the kit mixes next, in the output's own sample size.
   int PeakOfNext(double seconds) {

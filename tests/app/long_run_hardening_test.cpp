@@ -189,17 +189,7 @@ TEST(LongRun, FiveHundredTunesOnTheRealKit) {
     peak_allocated = std::max(peak_allocated, AllocatedBytes());
   };
 
-  platform::InstallMachine(&machine);
-  platform::InstallSoundKit(&kit);
-  std::optional<int> code;
-  try {
-    MagazineMain();
-  } catch (const platform::ProgramExit& exit) {
-    code = exit.code;
-  } catch (const platform::ScriptEnded&) {
-  }
-  ResetProgramGlobals();
-  platform::InstallSoundKit(nullptr);
+  const std::optional<int> code = RunHeadless(machine, &kit).exit_code;
   fs::current_path(previous);
   fs::remove_all(pattern);
 

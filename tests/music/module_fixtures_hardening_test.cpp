@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/shell.h"
 #include "music/music.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
@@ -46,11 +47,8 @@ const FixtureCase kFixtures[] = {
 int PlayAndStop(platform::TestMachine& machine) {
   machine.arguments = {"x", "-s5"};
   try {
-    MusicSetDefaults();
-    MusicParseEnvironment();
-    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
-    MusicInit();
-    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+    StartSoundSystem();
+    CurrentModule = MusicPlayModule(kFirstModule, 0);
     MusicStopModule(CurrentModule);
     MusicClose();
   } catch (const platform::ProgramExit& exit) {

@@ -22,7 +22,7 @@ void AddFakeModules(platform::RecordingKit& kit) {
   kit.files["rix4_2.s3m"] = FakeS3m(6);
 }
 
-HeadlessRun RunHeadless(platform::TestMachine& machine, platform::RecordingKit* kit) {
+HeadlessRun RunHeadless(platform::TestMachine& machine, platform::SoundKit* kit) {
   platform::RecordingKit default_kit;
   if (!kit) {
     AddFakeModules(default_kit);

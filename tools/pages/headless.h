@@ -15,7 +15,7 @@ struct HeadlessRun {
 
 // Resets every program global, installs the machine and the kit and runs the
 // program. Without a kit, a recording kit that holds two small modules serves.
-HeadlessRun RunHeadless(platform::TestMachine& machine, platform::RecordingKit* kit = nullptr);
+HeadlessRun RunHeadless(platform::TestMachine& machine, platform::SoundKit* kit = nullptr);
 
 // The bytes of a minimal S3M file (header only, no patterns) that the
 // recording kit takes for a module of this many channels.
