@@ -13,6 +13,16 @@
 #include "platform/test/recording_kit.h"
 #include "platform/test/test_machine.h"
 
+// Runs `body`; the exit code it ended with, or -1 when it returned.
+inline int ExitCodeOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const platform::ProgramExit& exit) {
+    return exit.code;
+  }
+  return -1;
+}
+
 class MusicTest : public ::testing::Test {
  protected:
   platform::TestMachine machine;
@@ -28,15 +38,7 @@ class MusicTest : public ::testing::Test {
     MusicResetGlobals();
   }
 
-  // Runs `body`; the exit code it ended with, or -1 when it returned.
-  int Run(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const platform::ProgramExit& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
+  int Run(const std::function<void()>& body) { return ExitCodeOf(body); }
 
   // The shell's start of the sound system.
   void StartSoundSystem() {

@@ -16,6 +16,7 @@
 #include "platform/sdl/sound_kit_sdl.h"
 #include "platform/test/test_machine.h"
 #include "tests/music/module_writer.h"
+#include "tests/music/music_fixture.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ class SdlKit : public ::testing::Test {
     std::ofstream(directory / name, std::ios::binary) << contents;
   }
 
-  int Run(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const platform::ProgramExit& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
+  int Run(const std::function<void()>& body) { return ExitCodeOf(body); }
 
   void Start(std::vector<std::string> arguments) {
     machine.arguments = std::move(arguments);
