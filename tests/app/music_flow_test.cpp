@@ -34,7 +34,7 @@ Calls Join(std::initializer_list<Calls> parts) {
   return all;
 }
 
-struct Session {
+struct Reading {
   platform::TestMachine machine;
   platform::RecordingKit kit;
   std::optional<int> exit_code;
@@ -42,8 +42,8 @@ struct Session {
   bool playing_at_close = false;
 };
 
-std::unique_ptr<Session> RunReader(const Steps& steps) {
-  auto s = std::make_unique<Session>();
+std::unique_ptr<Reading> RunReader(const Steps& steps) {
+  auto s = std::make_unique<Reading>();
   script::Key(s->machine.script);
   s->machine.script.insert(s->machine.script.end(), steps.begin(), steps.end());
   AddFakeModules(s->kit);
@@ -126,7 +126,7 @@ TEST(MusicFlow, AMissingTuneAtAChangeEndsWithItsMessageAfterTheWindowCloses) {
   Steps s;
   Click(s, script::kMusic);
   Click(s, kChoice2);
-  auto run = std::make_unique<Session>();
+  auto run = std::make_unique<Reading>();
   script::Key(run->machine.script);
   run->machine.script.insert(run->machine.script.end(), s.begin(), s.end());
   run->kit.files["rix4_1.s3m"] = FakeS3m(4);

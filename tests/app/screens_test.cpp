@@ -19,7 +19,7 @@ struct Shown {
   bool cursor;
 };
 
-struct Session {
+struct Reading {
   platform::TestMachine machine;
   platform::RecordingKit kit;
   std::vector<Shown> shown;
@@ -28,8 +28,8 @@ struct Session {
 
 // Runs the program over `steps` (after a key on the title) and records every
 // picture the display showed.
-std::unique_ptr<Session> RunReader(const Steps& steps, bool skip_title = true) {
-  auto s = std::make_unique<Session>();
+std::unique_ptr<Reading> RunReader(const Steps& steps, bool skip_title = true) {
+  auto s = std::make_unique<Reading>();
   if (skip_title) script::Key(s->machine.script);
   s->machine.script.insert(s->machine.script.end(), steps.begin(), steps.end());
   s->machine.on_show = [p = s.get()](const Frame& f, bool cursor) { p->shown.push_back({f, cursor}); };
