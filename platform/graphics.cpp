@@ -114,19 +114,17 @@ void Arc(int cx, int cy, int start, int end, int rx, int ry) {
     return std::pair{cx + static_cast<int>(std::lround(rx * std::cos(a))),
                      cy - static_cast<int>(std::lround(ry * std::sin(a)))};
   };
-  auto [px, py] = at(0);
+  // A thick arc is a thin one with a 3 x 3 dot at every point, so that its
+  // width is the same in every direction; a thin arc's dots are its points.
+  const auto [sx, sy] = at(0);
+  StyledPoint(sx, sy);
+  int px = sx, py = sy;
   for (int i = 1; i <= steps; ++i) {
-    auto [qx, qy] = at(i);
-    if (g.state.thickness == kThickWidth) {
-      // Thick arcs: dots along the path, so the width is the same in every direction.
-      ThinLine(px, py, qx, qy, g.state.colour);
-      StyledPoint(qx, qy);
-    } else {
-      ThinLine(px, py, qx, qy, g.state.colour);
-    }
+    const auto [qx, qy] = at(i);
+    ThinLine(px, py, qx, qy, g.state.colour);
+    StyledPoint(qx, qy);
     px = qx, py = qy;
   }
-  if (g.state.thickness == kThickWidth) StyledPoint(at(0).first, at(0).second);
 }
 
 void BitmapText(int x, int y, std::string_view text) {
