@@ -32,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool playing = false;
   try {
-    MusicSetDefaults();
-    MusicParseEnvironment();
-    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
+    fuzz::ReadSoundOptions();
     MusicInit();
     CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
     playing = true;

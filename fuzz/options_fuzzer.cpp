@@ -82,9 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool parsed = false;
   try {
-    MusicSetDefaults();
-    MusicParseEnvironment();
-    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
+    fuzz::ReadSoundOptions();
     parsed = true;
     if (!kit.calls.empty()) fuzz::Broken("reading the options called the kit");
     using namespace music;
