@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
 #include "platform/process.h"
-#include "platform/test/recording_kit.h"
+#include "testing/recording_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Process& process = fuzz::CurrentProcess();

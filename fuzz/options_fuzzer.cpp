@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
 #include "platform/process.h"
-#include "platform/test/recording_kit.h"
+#include "testing/recording_kit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/cp437.h"
 #include "tests/support/frames.h"
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 using namespace platform::literals;
 

@@ -1,6 +1,6 @@
 // Device detection and the forced hardware values.
 
-#include "tests/music/music_fixture.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the kit calls, and what a failure at each step leaves behind.
 
 #include "tests/music/module_writer.h"
-#include "tests/music/music_fixture.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "tests/music/music_fixture.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 

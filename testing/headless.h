@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test/recording_kit.h"
-#include "platform/test/test_machine.h"
+#include "testing/recording_kit.h"
+#include "testing/test_machine.h"
 
 struct HeadlessRun {
   std::optional<int> exit_code;  // nullopt: the script ran out first

@@ -12,8 +12,8 @@
 #include "music/music.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "platform/test/recording_kit.h"
-#include "platform/test/test_machine.h"
+#include "testing/recording_kit.h"
+#include "testing/test_machine.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
 #include "tests/music/module_writer.h"
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "app/shell.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "platform/test/test_machine.h"
+#include "testing/test_machine.h"
 #include "tests/music/module_writer.h"
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "music/music.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "platform/test/test_machine.h"
+#include "testing/test_machine.h"
 #include "tests/music/module_writer.h"
-#include "tests/music/music_fixture.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 #include <cstdio>
 

@@ -10,8 +10,8 @@
 
 #include "music/music.h"
 #include "platform/process.h"
-#include "platform/test/recording_kit.h"
-#include "platform/test/test_machine.h"
+#include "testing/recording_kit.h"
+#include "testing/test_machine.h"
 
 // Runs `body`; the exit code it ended with, or -1 when it returned.
 inline int ExitCodeOf(const std::function<void()>& body) {
