@@ -17,10 +17,7 @@ struct HeadlessRun {
 // program. Without a kit, a recording kit that holds two small modules serves.
 HeadlessRun RunHeadless(platform::TestMachine& machine, platform::SoundKit* kit = nullptr);
 
-// The bytes of a minimal S3M file (header only, no patterns) that the
-// recording kit takes for a module of this many channels.
-std::string FakeS3m(int channels);
-// Gives the kit rix4_1.s3m and rix4_2.s3m.
+// Gives the kit rix4_1.s3m and rix4_2.s3m, small modules of 4 and 6 channels.
 void AddFakeModules(platform::RecordingKit& kit);
 
 // Script builders. A click is a press and, in the next sample, a release.

@@ -40,7 +40,7 @@
 #include <vector>
 
 #ifdef RIX4_E2E_HAVE_MODWRITER
-#include "module_writer.h"
+#include "tools/modwriter/module_writer.h"
 #endif
 #include "testing/frame_png.h"
 #include "testing/headless.h"

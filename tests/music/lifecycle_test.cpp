@@ -1,7 +1,7 @@
 // Start, play, stop and shutdown against the recording kit: the order of
 // the kit calls, and what a failure at each step leaves behind.
 
-#include "tests/music/module_writer.h"
+#include "tools/modwriter/small_modules.h"
 #include "tests/support/music_fixture.h"
 
 namespace {
@@ -13,7 +13,7 @@ class Lifecycle : public MusicTest {
   void SetUp() override {
     MusicTest::SetUp();
     kit.present[3] = true;  // a Sound Blaster
-    kit.files["rix4_1.s3m"] = module_writer::S3m({.channels = 4});
+    kit.files["rix4_1.s3m"] = modwriter::SmallS3m({.channels = 4});
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(Lifecycle, ReservedChannelsAreOpenedAndLeftFree) {
 }
 
 TEST_F(Lifecycle, AModuleChangeRestartsEverything) {
-  kit.files["rix4_2.s3m"] = module_writer::Mod({.channels = 8}, "8CHN");
+  kit.files["rix4_2.s3m"] = modwriter::SmallMod({.channels = 8}, "8CHN");
   ASSERT_EQ(Run([&] {
               StartSoundSystem();
               CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
@@ -215,8 +215,8 @@ TEST_F(Lifecycle, AFailingReleaseStepStopsTheShutdownThere) {
 }
 
 TEST_F(Lifecycle, ModuleErrorsReachTheUser) {
-  kit.files["short.s3m"] = module_writer::S3m({}).substr(0, 1083);
-  kit.files["old.mod"] = module_writer::Mod({}, "");
+  kit.files["short.s3m"] = modwriter::SmallS3m({}).substr(0, 1083);
+  kit.files["old.mod"] = modwriter::SmallMod({}, "");
   const std::pair<const char*, const char*> cases[] = {
       {"missing.s3m", "Error: File does not exist"},
       {"short.s3m", "Error: Unexpected end of file"},
@@ -275,7 +275,7 @@ TEST_F(Lifecycle, ModTagsPickTheModPlayerAndItsChannelCount) {
     SCOPED_TRACE(tag);
     machine.console.clear();
     kit = platform::RecordingKit{};
-    kit.files["rix4_2.s3m"] = module_writer::Mod({.channels = channels ? channels : 4}, tag);
+    kit.files["rix4_2.s3m"] = modwriter::SmallMod({.channels = channels ? channels : 4}, tag);
     MusicResetGlobals();
     const int exit_code = Run([&] {
       StartSoundSystem();
