@@ -40,7 +40,7 @@ const Calls kStopCalls = {
 
 TEST_F(Lifecycle, StartPlayStopCloseInOrder) {
   ModuleHandle module = nullptr;
-  ASSERT_EQ(Run([&] { StartSoundSystem(); }), -1);
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
   EXPECT_EQ(kit.calls, kStartCalls);
   EXPECT_EQ(machine.console, Calls{"■ SoundBlaster detektálva"});
 
@@ -62,7 +62,7 @@ TEST_F(Lifecycle, StartPlayStopCloseInOrder) {
   EXPECT_EQ(kit.loaded_modules(), 0u);
   EXPECT_EQ(kit.live_blocks(), 0u);
   EXPECT_EQ(kit.open_files(), 0u);
-  EXPECT_EQ(music::NameBuffer, nullptr);
+  EXPECT_EQ(music::front_end.run.NameBuffer, nullptr);
 
   // A second close, with everything shut down, calls nothing.
   const std::size_t after_close = kit.calls.size();
@@ -80,7 +80,7 @@ TEST_F(Lifecycle, CloseBeforeAnyStartDoesNothing) {
 TEST_F(Lifecycle, ExpandedMemoryIsReleasedLast) {
   kit.ems_present = true;
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               MusicClose();
             }),
             -1);
@@ -92,7 +92,7 @@ TEST_F(Lifecycle, ExpandedMemoryIsReleasedLast) {
 TEST_F(Lifecycle, ReservedChannelsAreOpenedAndLeftFree) {
   ModuleHandle module = nullptr;
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               module = MusicPlayModule("rix4_1.s3m(1)", 2);
             }),
             -1);
@@ -104,11 +104,11 @@ TEST_F(Lifecycle, ReservedChannelsAreOpenedAndLeftFree) {
 TEST_F(Lifecycle, AModuleChangeRestartsEverything) {
   kit.files["rix4_2.s3m"] = modwriter::SmallMod({.channels = 8}, "8CHN");
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
               MusicStopModule(CurrentModule);
               MusicClose();
-              StartSoundSystem();
+              MusicStart();
               CurrentModule = MusicPlayModule("rix4_2.s3m(1)", 0);
             }),
             -1);
@@ -169,7 +169,7 @@ TEST_P(FailureTable, ClosesExactlyWhatWasDone) {
   kit.ems_present = true;
   kit.FailCall(c.operation, c.code, c.nth);
   const int exit_code = Run([&] {
-    StartSoundSystem();
+    MusicStart();
     CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
     MusicStopModule(CurrentModule);
     MusicClose();
@@ -192,7 +192,7 @@ TEST_F(Lifecycle, AFailingStopStepThatFailsAgainGivesBothLines) {
   kit.FailCall("PlayerHalt", 21, 1);
   kit.FailCall("PlayerHalt", 9, 2);
   const int exit_code = Run([&] {
-    StartSoundSystem();
+    MusicStart();
     CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
     MusicStopModule(CurrentModule);
   });
@@ -206,7 +206,7 @@ TEST_F(Lifecycle, AFailingStopStepThatFailsAgainGivesBothLines) {
 TEST_F(Lifecycle, AFailingReleaseStepStopsTheShutdownThere) {
   kit.FailCall("DeviceStop", 21);
   const int exit_code = Run([&] {
-    StartSoundSystem();
+    MusicStart();
     MusicClose();
   });
   EXPECT_EQ(exit_code, 0);
@@ -228,7 +228,7 @@ TEST_F(Lifecycle, ModuleErrorsReachTheUser) {
     kit.calls.clear();
     MusicResetGlobals();
     EXPECT_EQ(Run([&] {
-                StartSoundSystem();
+                MusicStart();
                 MusicPlayModule(file, 0);
               }),
               0);
@@ -246,7 +246,7 @@ TEST_F(Lifecycle, ErrorLeavesGraphicsBeforeItsLine) {
   InitGraph(driver, mode, "");
   ASSERT_TRUE(machine.display_open);
   EXPECT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               MusicPlayModule("missing.s3m", 0);
             }),
             0);
@@ -257,7 +257,7 @@ TEST_F(Lifecycle, ErrorLeavesGraphicsBeforeItsLine) {
 
 TEST_F(Lifecycle, OptionFaultEndsBeforeTheKitIsTouched) {
   Arguments({"x", "-z"});
-  EXPECT_EQ(Run([&] { StartSoundSystem(); }), 0);
+  EXPECT_EQ(Run([&] { MusicStart(); }), 0);
   EXPECT_EQ(machine.console, Calls{"Error: Unknown option character"});
   EXPECT_TRUE(kit.calls.empty());
 }
@@ -278,7 +278,7 @@ TEST_F(Lifecycle, ModTagsPickTheModPlayerAndItsChannelCount) {
     kit.files["rix4_2.s3m"] = modwriter::SmallMod({.channels = channels ? channels : 4}, tag);
     MusicResetGlobals();
     const int exit_code = Run([&] {
-      StartSoundSystem();
+      MusicStart();
       MusicPlayModule("rix4_2.s3m(1)", 0);
     });
     if (channels == 0) {

@@ -10,6 +10,7 @@
 
 #include "app/shell.h"
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
 #include "testing/recording_kit.h"
@@ -47,7 +48,7 @@ const FixtureCase kFixtures[] = {
 int PlayAndStop(platform::TestMachine& machine) {
   machine.arguments = {"x", "-s5"};
   try {
-    StartSoundSystem();
+    MusicStart();
     CurrentModule = MusicPlayModule(kFirstModule, 0);
     MusicStopModule(CurrentModule);
     MusicClose();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
 #include "testing/test_machine.h"
@@ -57,10 +58,7 @@ class SdlKit : public ::testing::Test {
 
   void Start(std::vector<std::string> arguments) {
     machine.arguments = std::move(arguments);
-    MusicSetDefaults();
-    MusicParseEnvironment();
-    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
-    MusicInit();
+    MusicStart();
   }
 
   // Mixes `seconds` of output and gives back its samples as numbers around 0.
