@@ -19,6 +19,24 @@ constexpr const char* kArrow[] = {
 constexpr int kIdleWaitMs = 16;
 constexpr std::uint64_t kRefreshMs = 16;
 
+// A video driver that shows nothing, unless SDL_VIDEODRIVER names it (the
+// tests and headless runs do).
+bool InvisibleVideoDriver(const char* driver) {
+  if (!driver) return true;
+  const std::string_view name = driver;
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (!wanted) return true;
+  std::string_view list = wanted;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    if (item.size() == name.size() && SDL_strncasecmp(item.data(), driver, item.size()) == 0) return false;
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 SdlMachine::SdlMachine(int argc, char** argv) {
@@ -41,6 +59,13 @@ bool SdlMachine::InitVideo() {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+    // Without a window system SDL falls back to a driver that draws into
+    // memory and reports a display nobody sees; the program would wait there
+    // for a key forever. Such a driver counts only when it was asked for.
+    if (video_ok_ && InvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      video_ok_ = false;
+    }
   }
   return video_ok_;
 }
