@@ -11,7 +11,7 @@
 #   close    the window closed by the window system while a page is shown
 #   installed  the program and its tunes laid out as installed (bin/rix4,
 #            share/rix4/), started from a folder without tunes: the first
-#            tune plays all the same
+#            tune plays all the same; then SIGTERM on the waiting page
 # Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
 # Set RIX4_E2E_KEEP=1 to keep the working directory.
 
@@ -211,8 +211,11 @@ expect_sound "first tune"
 head -c 176400 "$work/audio.raw" >"$work/first-tune.raw"
 
 if [ "$mode" = installed ]; then
-  click "${dos[@]}"
-  expect_exit "exit button"
+  # SIGTERM reaches a page that sleeps with no timer: the orderly exit.
+  sleep 0.5
+  kill -TERM "$rix4_pid"
+  expect_exit "SIGTERM on a waiting page"
+  expect_no_output "after SIGTERM"
   exit 0
 fi
 
