@@ -262,7 +262,7 @@ TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
   for (const auto& [size, error] : cases) {
     SCOPED_TRACE(size);
     machine.console.clear();
-    Write("rix4_1.s3m", module_writer::S3m({}));
+    Write("rix4_1.s3m", modwriter::SmallS3m({}));
     fs::resize_file(directory / "rix4_1.s3m", size);
     const int exit_code = Run([&] {
       Start({"x", "-s5"});
