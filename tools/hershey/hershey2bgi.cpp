@@ -193,7 +193,7 @@ struct FontDef {
   bool heavy;           // triplex weight: accents drawn as wedges, not hairlines
   double slant;         // of the upright strokes, in x per unit of height
   // Width against height. The Hershey triplex letters are about a third wider
-  // than the magazine's titles allow: its titleX values centre titles of
+  // than the magazine's titles allow: its title_x values centre titles of
   // this narrower measure on the screen, and "RIX #4" must fit the bar.
   double width;
 };
