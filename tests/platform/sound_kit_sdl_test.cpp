@@ -14,6 +14,7 @@
 #include "music/music.h"
 #include "music/state.h"
 #include "platform/process.h"
+#include "platform/sdl/module_files.h"
 #include "platform/sdl/sound_kit_sdl.h"
 #include "testing/test_machine.h"
 #include "tools/modwriter/small_modules.h"
@@ -249,6 +250,34 @@ TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
             }),
             0);
   EXPECT_EQ(machine.console, Calls{"Error: Unable to read file"});
+}
+
+TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
+  // A real module at the start, made as large as asked by a hole after it.
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {platform::kMaxModuleBytes, nullptr},
+      {platform::kMaxModuleBytes + 1, "Error: Out of conventional memory"},
+      {std::uint64_t{1} << 30, "Error: Out of conventional memory"},
+  };
+  for (const auto& [size, error] : cases) {
+    SCOPED_TRACE(size);
+    machine.console.clear();
+    Write("rix4_1.s3m", modwriter::SmallS3m({}));
+    fs::resize_file(directory / "rix4_1.s3m", size);
+    const int exit_code = Run([&] {
+      Start({"x", "-s5"});
+      CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+      MusicStopModule(CurrentModule);
+      MusicClose();
+    });
+    if (error) {
+      EXPECT_EQ(exit_code, 0);
+      EXPECT_EQ(machine.console, Calls{error});
+    } else {
+      EXPECT_EQ(exit_code, -1);
+      EXPECT_TRUE(machine.console.empty()) << machine.console.front();
+    }
+  }
 }
 
 TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
