@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 .ci/install-missing .ci/packages .ci/packages-package
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-build=build-package
+build="build-package"
 # The build type None leaves the compiler flags to dpkg-buildflags, as
 # Debian's own CMake packages do.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DRIX4_BUILD_TESTS=OFF \
