@@ -56,6 +56,8 @@ fail() {
   exit 1
 }
 pass() { echo "ok: $*"; }
+# What the program wrote, without the disk audio driver's own notices.
+said() { grep -v 'disk i/o audio\|Writing to file' "$1"; }
 
 # --- the package's files -----------------------------------------------------------
 
@@ -146,7 +148,7 @@ reading() {
 
   local win
   win=$(timeout 30 xdotool search --sync --onlyvisible --name '^RIX #4$' 2>/dev/null | head -1)
-  [ -n "$win" ] || fail "$label: no window appeared: $(cat "$out")"
+  [ -n "$win" ] || fail "$label: no window appeared: $(said "$out")"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "$label: the window is ${WIDTH}x${HEIGHT}, not 640 x 480"
   pass "$label: window 640 x 480"
@@ -170,7 +172,7 @@ reading() {
     [ "$size" -ge 176400 ] && break
     sleep 0.1
   done
-  [ "$size" -ge 176400 ] || fail "$label: no tune plays ($size bytes of audio): $(cat "$out")"
+  [ "$size" -ge 176400 ] || fail "$label: no tune plays ($size bytes of audio): $(said "$out")"
   if [ -n "$tool" ]; then
     local total loud
     read -r total loud < <("$tool" pcm "$audio" 0)
@@ -190,7 +192,7 @@ reading() {
   local code=0
   wait "$rix4_pid" || code=$?
   rix4_pid=""
-  [ "$code" = 0 ] || fail "$label: exit code $code: $(cat "$out")"
+  [ "$code" = 0 ] || fail "$label: exit code $code: $(said "$out")"
   pass "$label: the DOS button ends it with exit code 0"
 
   if [ "$trace_works" = 0 ]; then
