@@ -7,6 +7,11 @@
 #   share/man/man6/rix4.6.gz               the manual page
 #   share/doc/rix4                         the user documents and the copyright file
 
+# The web edition is served, not installed; nor can it run the icon painter.
+if(EMSCRIPTEN)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 set(RIX4_APP_ID hu.pulvo.rix4)
