@@ -99,6 +99,8 @@ for size in 16 22 24 32 48 64 128 256; do
   icon="$tree/usr/share/icons/hicolor/${size}x${size}/apps/rix4.png"
   [ -f "$icon" ] || fail "no ${size}x${size} icon"
   [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(png_size "$icon")"
+  # Colour type 3: indexed, in the program's palette.
+  [ "$(od -An -tu1 -j25 -N1 "$icon" | tr -d ' ')" = 3 ] || fail "the ${size}x${size} icon is not an indexed picture"
 done
 grep -q '^Icon=rix4$' "$desktop" || fail "the desktop entry does not name the icon rix4"
 pass "icons 16 to 256 pixels"
