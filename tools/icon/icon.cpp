@@ -34,8 +34,8 @@ const Glyph kHash{46, {{14, 0, 14, 99}, {32, 0, 32, 99}, {0, 33, 46, 33}, {0, 66
 const Glyph kFour{33, {{3, 0, 3, 58}, {3, 58, 33, 50}, {33, 0, 33, 99}}};
 const Glyph kSpace{15, {}};
 
-constexpr int kGap = 15;     // between letters
-constexpr int kLean = 17;    // how far the top of a letter reaches right of its foot
+constexpr int kGap = 15;   // between letters
+constexpr int kLean = 17;  // how far the top of a letter reaches right of its foot
 
 constexpr int kTransparent = 0;
 constexpr int kEllipseColour = 4;  // red, as the title's ellipse
@@ -64,8 +64,7 @@ void DrawText(const std::vector<const Glyph*>& text, double left, double top, do
   double pen = left + kLean * lean * 6 * kx;
   for (const Glyph* glyph : text) {
     for (const Stroke& s : glyph->strokes)
-      BrushLine(pen + (s.u1 - s.v1 * lean) * kx, top + s.v1 * ky, pen + (s.u2 - s.v2 * lean) * kx, top + s.v2 * ky,
-                w);
+      BrushLine(pen + (s.u1 - s.v1 * lean) * kx, top + s.v1 * ky, pen + (s.u2 - s.v2 * lean) * kx, top + s.v2 * ky, w);
     pen += (glyph->width + kGap) * kx;
   }
 }
@@ -100,8 +99,8 @@ void DrawIcon(int size) {
   FilledEllipse(size, rx, ry, kRimColour);
   FilledEllipse(size, rx - rim, ry - rim, kEllipseColour);
 
-  const std::vector<const Glyph*> text =
-      small ? std::vector<const Glyph*>{&kHash, &kFour} : std::vector<const Glyph*>{&kR, &kI, &kX, &kSpace, &kHash, &kFour};
+  const std::vector<const Glyph*> text = small ? std::vector<const Glyph*>{&kHash, &kFour}
+                                               : std::vector<const Glyph*>{&kR, &kI, &kX, &kSpace, &kHash, &kFour};
   // Below 32 pixels the slant would smear the strokes into each other.
   const bool leaning = size >= 32;
   const int width = TextWidth(text, leaning);
@@ -111,8 +110,8 @@ void DrawIcon(int size) {
   SetColor(kLetterColour);
   // The brush reaches (stroke - 1) / 2 pixels left and above the line.
   const int brush = (stroke - 1) / 2;
-  DrawText(text, std::floor((size - width * kx - stroke) / 2) + brush, std::floor((size - 99 * ky - stroke) / 2) + brush,
-           kx, ky, leaning ? 1 / 6.0 : 0, stroke);
+  DrawText(text, std::floor((size - width * kx - stroke) / 2) + brush,
+           std::floor((size - 99 * ky - stroke) / 2) + brush, kx, ky, leaning ? 1 / 6.0 : 0, stroke);
 }
 
 struct FileCloser {
