@@ -74,6 +74,10 @@ if(NOT RIX4_CHANGELOG_HEAD MATCHES "^rix4 \\(${PROJECT_VERSION}\\) ")
 endif()
 file(STRINGS ${RIX4_PACKAGING_DIR}/changelog RIX4_CHANGELOG_SIGNATURE REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE "^ -- (.*>)  .*$" "\\1" RIX4_MAINTAINER "${RIX4_CHANGELOG_SIGNATURE}")
+file(STRINGS ${RIX4_PACKAGING_DIR}/${RIX4_APP_ID}.metainfo.xml RIX4_METAINFO_RELEASE REGEX "<release " LIMIT_COUNT 1)
+if(NOT RIX4_METAINFO_RELEASE MATCHES "version=\"${PROJECT_VERSION}\" date=\"${RIX4_RELEASE_DATE}\"")
+  message(FATAL_ERROR "The newest release in ${RIX4_APP_ID}.metainfo.xml is not ${PROJECT_VERSION} of ${RIX4_RELEASE_DATE}")
+endif()
 
 # --- what is installed ------------------------------------------------------------
 install(TARGETS rix4 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
