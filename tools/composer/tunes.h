@@ -1,16 +1,28 @@
 #pragma once
 // The magazine's two tunes.
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "module_writer.h"
 
 namespace tunes {
 
-// "Napos oldal": bright F major, 132 BPM, eight channels.
-modwriter::Song Lively();
-inline constexpr int kLivelyChannels = 8;
+// A song with the form it was written in.
+struct Piece {
+  modwriter::Song song;
+  std::vector<std::string> order_sections;  // the section of each order
+  std::set<std::string> full_sections;      // sections the whole band plays
+  std::vector<int> pad_channels;            // the channels that hold the chords
+};
 
-// "Esti part": A minor with seventh chords, 90 BPM, seven channels.
-modwriter::Song Calm();
-inline constexpr int kCalmChannels = 7;
+// "Napos oldal": bright F major, 132 BPM, twelve channels.
+Piece Lively();
+inline constexpr int kLivelyChannels = 12;
+
+// "Esti part": A minor with seventh chords, 90 BPM, twelve channels.
+Piece Calm();
+inline constexpr int kCalmChannels = 12;
 
 }  // namespace tunes
