@@ -28,8 +28,9 @@ void Report(const char* title, const std::vector<std::uint8_t>& bytes, const tun
     std::printf("  deepest dip of channel %d at a bar line: %.1f dB\n", pad,
                 measures::DeepestDipAtBarLines(measures::RenderPass(bytes, {pad})));
   if (piece == nullptr) return;
-  std::printf("  %d channels, repeated bars %.0f %%\n", piece->song.channels,
-              100 * measures::RepeatedBarShare(piece->song));
+  // The first four channels are the drums.
+  std::printf("  %d channels, repeated bars %.0f %% (%.0f %% without the drums)\n", piece->song.channels,
+              100 * measures::RepeatedBarShare(piece->song), 100 * measures::RepeatedBarShare(piece->song, 4));
   std::printf("  sections:");
   for (const auto& level : measures::SectionLevels(*piece, all))
     std::printf(" %s%s %.1f dB", level.name.c_str(), level.full ? "*" : "", level.rms_db);

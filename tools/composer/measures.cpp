@@ -154,7 +154,7 @@ std::vector<SectionLevel> SectionLevels(const tunes::Piece& piece, const Render&
   return levels;
 }
 
-double RepeatedBarShare(const modwriter::Song& song) {
+double RepeatedBarShare(const modwriter::Song& song, int first_channel) {
   std::map<std::string, int> seen;
   int bars = 0, repeats = 0;
   for (std::uint8_t order : song.orders) {
@@ -162,7 +162,7 @@ double RepeatedBarShare(const modwriter::Song& song) {
     for (int first = 0; first < modwriter::kRowsPerPattern; first += 16) {
       std::string key;
       for (int row = first; row < first + 16; ++row) {
-        for (int c = 0; c < pattern.channels; ++c) {
+        for (int c = first_channel; c < pattern.channels; ++c) {
           const modwriter::Cell& cell = pattern.at(row, c);
           key += {static_cast<char>(cell.note), static_cast<char>(cell.instrument), static_cast<char>(cell.volume),
                   cell.effect, static_cast<char>(cell.param)};

@@ -48,8 +48,9 @@ struct SectionLevel {
 };
 std::vector<SectionLevel> SectionLevels(const tunes::Piece& piece, const Render& render);
 
-// Share of the bars, in play order, that repeat an earlier bar cell for cell.
-double RepeatedBarShare(const modwriter::Song& song);
+// Share of the bars, in play order, that repeat an earlier bar cell for cell,
+// over the channels from `first_channel` on.
+double RepeatedBarShare(const modwriter::Song& song, int first_channel = 0);
 
 // How much deeper a render's level falls in the half second after a bar
 // line than in the half second from the middle of the bar before, in dB

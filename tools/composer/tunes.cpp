@@ -487,11 +487,11 @@ Piece Lively() {
                              "C-6:4 A-5:2 F-5:2 A-5:4 C-6:4",  //
                              "G-5:4 .H24:4 E-5:2 F-5:2 G-5:4"},
                             lead);
-  Section("A", Drums(kit, Join(Groove(8, kVerse, kVerse2), Groove(8, kVerse2, kVerseFill)), 0.85, 200),
-          Bass(verse, bass, "R2o2R2o2R2o2R2o2", 0.85, kBassLow, kScale) + Bass(verse2, bass, "R2o2R2o2F2o2T2o2", 0.85, kBassLow, kScale),
-          Arpeggios(verse, arp, 0.8, "x--x--x-x--x--x-", N("F-4"), 16) +
-              Arpeggios(verse2, arp, 0.85, "x--x--x-x-x-x-x-", N("F-4"), 16),
-          Louder(tune_a, 0.85, samples), 0.42, GlidingPad(verse + verse2, pad, 22, upper, 1),
+  Section("A", Drums(kit, Join(Groove(8, kVerse, kVerse2), Groove(8, kVerse2, kVerseFill)), 0.78, 200),
+          Bass(verse, bass, "R2o2R2o2R2o2R2o2", 0.8, kBassLow, kScale) + Bass(verse2, bass, "R2o2R2o2F2o2T2o2", 0.8, kBassLow, kScale),
+          Arpeggios(verse, arp, 0.75, "x--x--x-x--x--x-", N("F-4"), 16) +
+              Arpeggios(verse2, arp, 0.8, "x--x--x-x-x-x-x-", N("F-4"), 16),
+          Louder(tune_a, 0.8, samples), 0.42, GlidingPad(verse + verse2, pad, 22, upper, 1),
           GlidingPad(verse + verse2, pad, 18, lower, 0), {});
 
   const Track tune_b = Bars({"D-6:4 .H23:2 C-6:2 Bb5:4 A-5:4",  //

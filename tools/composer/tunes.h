@@ -17,11 +17,15 @@ struct Piece {
   std::vector<int> pad_channels;            // the channels that hold the chords
 };
 
-// "Napos oldal": bright F major, 132 BPM, twelve channels.
+// "Napos oldal": bright F major, 132 BPM, twelve channels, 2:55 a pass:
+// intro (8 bars), verse (16), build (16), chorus (16), break (8), rise (8),
+// chorus again (16), outro (8), then round to the intro.
 Piece Lively();
 inline constexpr int kLivelyChannels = 12;
 
-// "Esti part": A minor with seventh chords, 90 BPM, twelve channels.
+// "Esti part": A minor with seventh chords, 90 BPM, twelve channels, 3:12
+// a pass: intro (8 bars), verse (16), chorus (16), interlude (8), the verse
+// returning (16), outro (8).
 Piece Calm();
 inline constexpr int kCalmChannels = 12;
 
