@@ -271,6 +271,7 @@ Track Arpeggios(const std::vector<Chord>& chords, int instrument, double gain, s
 // the line's last note, preferring the one `voice` steps up the chord.
 struct Glide {
   int last = 0;           // the note the line holds
+  int low = 0, high = 0;  // the range it keeps to
   bool sounding = false;  // whether it still sounds from the section before
 };
 
@@ -278,14 +279,15 @@ Track GlidingPad(const std::vector<Chord>& chords, int instrument, int volume, G
   Track track;
   for (std::size_t b = 0; b < chords.size(); ++b) {
     const std::vector<int> tones = ChordTones(chords[b]);
-    int best = line.last;
-    int best_distance = 100;
-    for (int pc : tones) {
-      for (int note = NoteFrom(pc, line.last - 6); note <= line.last + 6; note += 12) {
-        const int d = 2 * std::abs(note - line.last) + (pc == tones[static_cast<std::size_t>(voice) % tones.size()] ? 0 : 3);
-        if (d < best_distance) best = note, best_distance = d;
-      }
+    int best = -1;
+    int best_distance = 1000;
+    for (int note = line.low; note <= line.high; ++note) {
+      const int pc = note % 12;
+      if (std::find(tones.begin(), tones.end(), pc) == tones.end()) continue;
+      const int d = 2 * std::abs(note - line.last) + (pc == tones[static_cast<std::size_t>(voice) % tones.size()] ? 0 : 3);
+      if (d < best_distance) best = note, best_distance = d;
     }
+    if (best < 0) throw std::logic_error("pad range holds no chord tone");
     if (!line.sounding) track.push_back(Note(best, instrument, volume));
     else track.push_back(Note(best, 0, b == 0 ? volume : -1, 'G', 0x18));
     for (int row = 1; row < kBar; ++row) track.push_back(line.sounding ? Effect('G', 0) : Cell{});
@@ -400,7 +402,7 @@ Piece Lively() {
   std::vector<synth::Partial> strings;
   for (auto p : synth::SawPartials(14)) strings.push_back({p.ratio, std::pow(p.amplitude, 1.4)});
   const int pad = s.Add(Named(synth::Additive("string pad", strings, 261.63,
-                                              std::min(9900.0, synth::BandLimitHz(261.63, N("C-6"))), pad_env, 12),
+                                              std::min(9900.0, synth::BandLimitHz(261.63, N("C-6"))), pad_env, 16),
                               30));
   const int bell = s.Add(Named(synth::FmTone("fm bell", 3.5, 2.0, 0.45, 1.2, {0},
                                              synth::BandLimitHz(1046.5, N("C-7")), 1046.5),
@@ -427,14 +429,14 @@ Piece Lively() {
   const DrumBar kOutro = {"X.......X.......", "....x.......x...", "c.g.c.g.c.g.c.o.", "................"};
   const DrumBar kOutroEnd = {"X...............", "............rrRR", "c.g.c.g.c.g.....", "........t.m.l..."};
 
-  const auto verse = ParseChords({"F", "C", "Dm", "Bb", "F", "C", "Bb", "C"});
+  const auto verse = ParseChords({"F", "C", "Dm", "Bb", "F", "C", "Dm", "Bb"});
   const auto verse2 = ParseChords({"F", "C", "Dm", "Bb", "Gm", "C", "F", "C"});
   const auto bridge = ParseChords({"Bb", "C", "Am", "Dm", "Gm", "C", "F", "C"});
   const auto bridge2 = ParseChords({"Bb", "C", "Am", "Dm", "Bb", "Gm", "C", "C"});
-  const auto chorus = ParseChords({"F", "Am", "Bb", "C", "Dm", "Am", "Bb", "C"});
-  const auto chorus2 = ParseChords({"F", "Am", "Bb", "C", "Dm", "Bb", "C", "F"});
+  const auto chorus = ParseChords({"F", "Am", "Dm", "Bb", "F", "C", "Dm", "C"});
+  const auto chorus2 = ParseChords({"F", "Am", "Dm", "C", "Dm", "Gm", "C", "F"});
   const auto breakdown = ParseChords({"Dm", "Bb", "F", "C", "Dm", "Bb", "Gm", "C"});
-  const auto climb_chords = ParseChords({"Bb", "C", "Dm", "C", "Bb", "C", "Gm", "C"});
+  const auto climb_chords = ParseChords({"Dm", "Bb", "F", "C", "Dm", "Bb", "Gm", "C"});
   const int kBassLow = N("E-2");
   const std::vector<int> kScale = {5, 7, 9, 10, 0, 2, 4};  // F major
 
@@ -456,8 +458,8 @@ Piece Lively() {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  Glide upper{N("A-4"), false};
-  Glide lower{N("F-4"), false};
+  Glide upper{N("A-4"), N("Bb4"), N("G-5"), false};
+  Glide lower{N("F-4"), N("C-4"), N("A-4"), false};
 
   // Intro: hats and a gliding string chord, the arpeggio drifting across;
   // the bass comes in half way.
@@ -521,7 +523,7 @@ Piece Lively() {
   const Track tune_c = Bars({"C-6:2 F-6:2 A-6:4 G-6:2 F-6:2 E-6:2 F-6:2",  //
                              "G-6:2 .H34:6 E-6:4 C-6:4",  //
                              "D-6:2 F-6:2 A-6:4 G-6:2 F-6:2 E-6:2 D-6:2",  //
-                             "F-6:2 .H34:6 E-6:4 G-6:4",  //
+                             "F-6:2 .H34:6 D-6:4 Bb5:4",  //
                              "A-6:2 F-6:2 D-6:4 A-6:4 G-6:2 A-6:2",  //
                              "G-6:4 E-6:2 G-6:2 C-7G20:4 .H34:4",  //
                              "A-6:4 F-6:2 D-6:2 A-6:4 G-6:2 F-6:2",  //
@@ -558,8 +560,8 @@ Piece Lively() {
           Bass(breakdown, bass, "R8-4F2O2", 0.7, kBassLow, kScale), {}, {}, 0,
           GlidingPad(breakdown, pad, 24, upper, 1), GlidingPad(breakdown, pad, 20, lower, 2), Louder(bells, 0.9, samples));
 
-  const Track climb = Bars({"A-5:2 .H23:14", "Bb5:2 .H23:10 C-6:4", "D-6:2 .H24:14", "E-6:4 F-6:4 G-6:4 .H34:4",
-                            "F-6:4 D-6:2 Bb5:2 D-6:4 F-6:4", "G-6:2 .H34:10 E-6:4", "Bb5:4 D-6:4 G-6:4 Bb6:4",
+  const Track climb = Bars({"A-5:2 .H23:14", "Bb5:2 .H23:10 C-6:4", "C-6:2 .H24:14", "E-6:4 F-6:4 G-6:4 .H34:4",
+                            "F-6:4 D-6:2 Bb5:2 D-6:4 F-6:4", "F-6:2 .H34:10 D-6:4", "Bb5:4 D-6:4 G-6:4 Bb6:4",
                             "C-7:2 .H34:10 ^^ .:3"},
                            lead);
   Section("rise", Drums(kit, {kRise, kRise, kRise, kRise, kRise, kRise, kRise2, kRise2}, 0.8, 600),
@@ -750,7 +752,7 @@ Piece Calm() {
                                "F-5:4 A-5:4 D-6:4 C-6:4",  //
                                "B-5:8 G-5:2 .H13:6",  //
                                "C-6:4 E-6:4 A-6:2 .H12:6",  //
-                               "G-6:4 E-6:4 C-6SD3:2 .H13:6",  //
+                               "G-6:4 E-6:4 B-5SD3:2 .H13:6",  //
                                "A-5:6 C-6:2 F-6:4 E-6:4",  //
                                "D-6:4 .H13:8 B-5:4",  //
                                "C-6:6 A-5:2 E-6:2 .H12:6",  //
