@@ -619,7 +619,7 @@ Piece Calm() {
                                                 std::min(9900.0, synth::BandLimitHz(523.25, N("A-6"))), flute_env, 4),
                                 44));
   synth::Envelope pad_env{0.08, 0.0, 1.0, 0.2};
-  const double pad_limit = std::min(6000.0, synth::BandLimitHz(220.0, N("G#3")));
+  const double pad_limit = std::min(6000.0, synth::BandLimitHz(220.0, N("B-3")));
   const int pad_minor = s.Add(Named(
       synth::Additive("pad m7", synth::ChordPartials(m7, 8, 1.5), 220.0, pad_limit, pad_env, 9, 32768), 26));
   const int pad_major = s.Add(Named(
@@ -649,7 +649,7 @@ Piece Calm() {
   const auto chorus2 = ParseChords({"Fmaj7", "Em7", "Am7", "Cmaj7", "Fmaj7", "Em7", "Dm7", "Em7"});
   const int kBassLow = N("E-2");
   const std::vector<int> kScale = {9, 11, 0, 2, 4, 5, 7};  // A minor
-  const int kPadLow = N("A-2");    // the pad lives below the piano ...
+  const int kPadLow = N("C-3");    // the pad lives below the piano ...
   const int kPianoLow = N("E-4");  // ... the piano above it, the flute above both
 
   auto Section = [&](const std::string& name, std::vector<Track> drums, Track bass_track, Track piano,

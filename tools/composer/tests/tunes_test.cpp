@@ -153,6 +153,10 @@ TEST_P(TuneTest, HasAnArcOfSectionsFromQuietToPeak) {
   EXPECT_LT(levels.front().rms_db, quietest_full) << "the tune starts quietly";
   EXPECT_FALSE(levels.front().full);
   EXPECT_FALSE(levels.back().full);
+  // A break between two full sections: the band returns after it.
+  const auto first_full = std::find_if(levels.begin(), levels.end(), [](const auto& l) { return l.full; });
+  const auto pause = std::find_if(first_full, levels.end(), [](const auto& l) { return !l.full; });
+  EXPECT_NE(std::find_if(pause, levels.end(), [](const auto& l) { return l.full; }), levels.end());
 }
 
 TEST_P(TuneTest, FewBarsRepeatAnEarlierOneExactly) {
