@@ -196,6 +196,15 @@ void WritePictures(const fs::path& dir) {
 
 // ---- tunes --------------------------------------------------------------------
 
+void CheckModules(const fs::path& module_dir) {
+  for (std::string_view name : kModules) {
+    std::error_code ec;
+    if (!fs::is_regular_file(module_dir / name, ec))
+      throw SiteError(std::string(name) + " not found in " + module_dir.string() +
+                      " (the build writes the tunes beside the program)");
+  }
+}
+
 std::vector<Tune> WriteTunes(const fs::path& module_dir, const fs::path& dir) {
   std::vector<Tune> tunes;
   for (std::string_view name : kModules) {
@@ -280,7 +289,9 @@ std::string ArticlePageHtml(const Entry& e, int page) {
     << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„"
     << Html(e.title) << "”, " << indicator
     << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
-    << "<pre class=\"page\">";
+    // The HTML parser drops a newline right after <pre>; this one keeps an
+    // empty first row.
+    << "<pre class=\"page\">\n";
   for (std::size_t i = 0; i < rows.size(); ++i) h << (i ? "\n" : "") << RowHtml(rows[i]);
   h << "</pre>\n</main>\n</body>\n</html>\n";
   return h.str();
@@ -293,7 +304,9 @@ std::string IndexHtml(const Issue& issue) {
             "képként és kereshető szövegként, a két zenéjével együtt.")
     << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n</header>\n<main>\n"
     << "<img class=\"screen\" src=\"img/title.png\" width=\"640\" height=\"480\" "
-       "alt=\"A RIX #4 címképe, ahogy a program indításkor mutatja.\">\n"
+       "alt=\"A RIX #4 címképe, ahogy a program indításkor mutatja: fent „AN”, bal oldalt zöld "
+       "álló betűkkel „KALMOVERANDIS PRUSTELWINOCK SYSTEM”, jobbra egy piros ellipszisben „K P S”, "
+       "alatta „production”, alul nagy kék betűkkel „RIX #4”, a jobb alsó sarokban „Pulvo”.\">\n"
     << "<h2>Tartalomjegyzék</h2>\n<div class=\"contents\">\n";
   for (const auto& column : issue.contents.columns) {
     h << "<div class=\"column\">\n";
@@ -423,6 +436,7 @@ fs::path FindModuleFolder() {
 
 int WriteSite(const fs::path& dir, const fs::path& module_dir) {
   try {
+    CheckModules(module_dir);
     std::error_code ec;
     fs::create_directories(dir / "img", ec);
     if (!ec) fs::create_directories(dir / "music", ec);
