@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/pages/frame_png.h"
-#include "tools/pages/headless.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
 #include "tools/pages/site.h"
 
 int main(int argc, char** argv) {

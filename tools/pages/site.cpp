@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "articles/article.h"
-#include "tools/pages/frame_png.h"
-#include "tools/pages/headless.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
 #include "tools/pages/site_audio.h"
 #include "tools/pages/site_text.h"
 
