@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -425,6 +427,19 @@ std::string CatalogueJson(const Issue& issue) {
   return j.str();
 }
 
+// Pages of an earlier run that this one did not write (an article that has
+// lost pages since) would still be found by a search engine; they go. Only
+// names of the site's own pattern are touched.
+void RemoveStalePages(const fs::path& dir, std::string_view extension, const std::set<std::string>& written) {
+  static const std::regex kOwn(R"(article-\d\d-\d\d)");
+  for (const fs::directory_entry& file : fs::directory_iterator(dir)) {
+    const fs::path name = file.path().filename();
+    if (name.extension() == extension && std::regex_match(name.stem().string(), kOwn) &&
+        !written.contains(name.stem().string()) && file.is_regular_file())
+      fs::remove(file.path());
+  }
+}
+
 }  // namespace
 
 fs::path FindModuleFolder() {
@@ -446,17 +461,21 @@ int WriteSite(const fs::path& dir, const fs::path& module_dir) {
     WritePictures(dir / "img");
     issue.tunes = WriteTunes(module_dir, dir / "music");
 
-    int pages = 0;
+    std::set<std::string> written;
     for (const Entry& e : issue.entries) {
-      for (int p = 1; p <= e.PageCount(); ++p, ++pages)
+      for (int p = 1; p <= e.PageCount(); ++p) {
         WriteFile(dir / (PageName(e.number, p) + ".html"), ArticlePageHtml(e, p));
+        written.insert(PageName(e.number, p));
+      }
     }
+    RemoveStalePages(dir, ".html", written);
+    RemoveStalePages(dir / "img", ".png", written);
     WriteFile(dir / "index.html", IndexHtml(issue));
     WriteFile(dir / "rix4.css", std::string(kStyle));
     WriteFile(dir / "rix4.txt", PlainText(issue));
     WriteFile(dir / "rix4.md", Markdown(issue));
     WriteFile(dir / "catalogue.json", CatalogueJson(issue));
-    std::printf("site written to %s: %d article pages, %zu tunes\n", dir.c_str(), pages, issue.tunes.size());
+    std::printf("site written to %s: %zu article pages, %zu tunes\n", dir.c_str(), written.size(), issue.tunes.size());
     return 0;
   } catch (const SiteError& e) {
     std::fprintf(stderr, "rix4-pages: %s\n", e.what());
