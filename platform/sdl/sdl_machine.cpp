@@ -91,6 +91,24 @@ bool InvisibleVideoDriver(const char* driver) {
   return true;
 }
 
+// X11 video opens an input method in the user's locale, and in a UTF-8 one
+// that parses the whole compose table (half a megabyte) at every start: a
+// third of the time to the title. The program reads keys, never typed text,
+// so the video starts in the plain C locale; the environment is restored
+// at once.
+bool InitVideoWithoutCompose() {
+  const char* user = std::getenv("LC_ALL");
+  const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
+  setenv("LC_ALL", "C", 1);
+  const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+  if (saved) {
+    setenv("LC_ALL", saved->c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  return ok;
+}
+
 }  // namespace
 
 SdlMachine::SdlMachine(int argc, char** argv) {
@@ -117,7 +135,7 @@ bool SdlMachine::InitVideo() {
     // SDL_RENDER_DRIVER set in the environment still wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+    video_ok_ = InitVideoWithoutCompose();
     // Without a window system SDL falls back to a driver that draws into
     // memory and reports a display nobody sees; the program would wait there
     // for a key forever. Such a driver counts only when it was asked for.

@@ -143,6 +143,32 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
   EXPECT_GT(peak, 1000);
 }
 
+TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
+  // The disk driver comes up but cannot open its file.
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = driver ? driver : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (directory / "missing" / "output.raw").c_str(), 1);
+  const std::pair<std::vector<std::string>, Calls> cases[] = {
+      {{"x"}, {"■ Nincs hangkártya"}},
+      // Chosen by option with a value given, it is not probed: its start
+      // must find out, before anything plays.
+      {{"x", "-s4", "-p220"}, {"Error: Sound Device hardware failure"}},
+  };
+  for (const auto& [arguments, lines] : cases) {
+    SCOPED_TRACE(arguments.back());
+    machine.console.clear();
+    const int exit_code = Run([&] {
+      Start(arguments);
+      MusicClose();
+    });
+    EXPECT_EQ(exit_code, lines.back().starts_with("Error") ? 0 : -1);
+    EXPECT_EQ(machine.console, lines);
+  }
+  saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
 struct HeaderCase {
   const char* name;
   std::string contents;
