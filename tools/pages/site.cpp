@@ -72,7 +72,8 @@ std::string MarkdownInline(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    const bool entity = c == '&' && i + 1 < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '#');
+    const bool entity =
+        c == '&' && i + 1 < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '#');
     if (std::string_view("\\`*_[]<>~|").find(c) != std::string_view::npos || entity) out += '\\';
     out += c;
   }
@@ -288,8 +289,8 @@ std::string ArticlePageHtml(const Entry& e, int page) {
   h << "</nav>\n<main>\n"
     << "<h1>" << Html(e.title) << "</h1>\n"
     << "<p class=\"meta\">" << Html(e.contents->author) << " · " << indicator << ". oldal</p>\n"
-    << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„"
-    << Html(e.title) << "”, " << indicator
+    << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„" << Html(e.title)
+    << "”, " << indicator
     << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
     // The HTML parser drops a newline right after <pre>; this one keeps an
     // empty first row.
@@ -343,7 +344,8 @@ std::string IndexHtml(const Issue& issue) {
   return h.str();
 }
 
-constexpr std::string_view kStyle = R"(body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;
+constexpr std::string_view kStyle =
+    R"(body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;
   font-family: sans-serif; line-height: 1.4; }
 a { color: #55ffff; }
 a:visited { color: #aaaaff; }
@@ -418,8 +420,7 @@ std::string CatalogueJson(const Issue& issue) {
       << ", \"group\": " << Json(e.group) << ", \"label\": " << Json(e.contents->label)
       << ", \"title\": " << Json(e.title) << ", \"author\": " << Json(e.contents->author)
       << ", \"pages\": " << e.PageCount() << ", \"lines_per_page\": [";
-    for (std::size_t p = 0; p < e.article->pages.size(); ++p)
-      j << (p ? ", " : "") << e.article->pages[p].lines.size();
+    for (std::size_t p = 0; p < e.article->pages.size(); ++p) j << (p ? ", " : "") << e.article->pages[p].lines.size();
     j << "], \"href\": " << Json(PageName(e.number, 1) + ".html") << "}" << (e.number < kArticleCount ? "," : "")
       << "\n";
   }

@@ -6,8 +6,8 @@
 #include <string>
 
 struct EncodedTune {
-  std::string title;    // the module's own title, as libxmp reads it
-  double seconds = 0;   // length of the rendered loop
+  std::string title;   // the module's own title, as libxmp reads it
+  double seconds = 0;  // length of the rendered loop
 };
 
 // Renders the module at path once through (to where it would start again)
