@@ -17,6 +17,7 @@
 #include "platform/sdl/module_files.h"
 #include "platform/sdl/sound_kit_sdl.h"
 #include "testing/test_machine.h"
+#include "tools/modwriter/module_writer.h"
 #include "tools/modwriter/small_modules.h"
 #include "tests/support/music_fixture.h"
 
@@ -108,6 +109,45 @@ TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
 
   ASSERT_EQ(Run([&] {
               MusicStopModule(module);
+              MusicClose();
+            }),
+            -1);
+}
+
+// A MOD names the order its song restarts at. The player comes round to
+// position 0 all the same, as the kit's players always did.
+TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
+  modwriter::Song song;
+  song.channels = 4;
+  modwriter::Sample tone;
+  for (int i = 0; i < 1000; ++i) tone.data.push_back(static_cast<std::int8_t>((i / 16) % 2 ? 100 : -100));
+  song.samples = {tone};
+  // Order 0 sounds a note, order 1 is silent; each is 4 rows of a MOD's
+  // 6 ticks, 0.48 s.
+  song.patterns = {modwriter::Pattern(4), modwriter::Pattern(4)};
+  song.patterns[0].at(0, 0) = {.note = 48, .instrument = 1};
+  for (modwriter::Pattern& pattern : song.patterns) pattern.at(3, 1) = {.effect = 'C'};
+  song.orders = {0, 1};
+  const std::vector<std::uint8_t> bytes = modwriter::WriteMod(song, "M.K.");
+  std::string file(bytes.begin(), bytes.end());
+  file[951] = 1;  // the restart position: order 1
+  Write("rix4_1.s3m", file);
+  ASSERT_EQ(Run([&] {
+              Start({"x", "-s5"});
+              CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+            }),
+            -1);
+
+  const std::vector<int> samples = Render(2.2);
+  const std::size_t per_ms = 44100 * 2 / 1000;
+  EXPECT_GT(Peak(samples, 0, 100 * per_ms), 1000) << "the first time";
+  EXPECT_LT(Peak(samples, 300 * per_ms, 940 * per_ms), 50) << "order 1 is silent";
+  EXPECT_GT(Peak(samples, 1000 * per_ms, 1100 * per_ms), 1000) << "the note again after the first time round";
+  EXPECT_GT(Peak(samples, 1960 * per_ms, 2100 * per_ms), 1000) << "and after the second";
+  EXPECT_EQ(kit->loops(), 2);
+
+  ASSERT_EQ(Run([&] {
+              MusicStopModule(CurrentModule);
               MusicClose();
             }),
             -1);
