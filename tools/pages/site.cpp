@@ -37,7 +37,7 @@ class SiteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// ---- text helpers -------------------------------------------------------------
+// ---- escaping and laying out text -------------------------------------------
 
 std::string Html(std::string_view s) {
   std::string out;
