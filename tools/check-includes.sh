@@ -16,7 +16,9 @@ declare -A allowed=(
   [app]="articles music screen platform"
   [testing]="app articles music screen platform tools"
   [tools]="tools platform"
-  [tools/pages]="testing tools platform"  # rix4-pages runs the magazine headless
+  # rix4-pages runs the magazine headless; its archive site reads the
+  # catalogue and the contents rows for their words.
+  [tools/pages]="testing tools platform app articles"
 )
 
 status=0
