@@ -25,17 +25,32 @@ export SDL_AUDIODRIVER=dummy
 findings="$PWD/build-fuzz/findings"
 mkdir -p "$findings"
 
-status=0
-for target in options header load; do
-  corpus=build-fuzz/corpus/$target
+# The targets run side by side, as many at a time as there are cores, each
+# for the same number of seconds as when they run one after another.
+jobs=$(nproc)
+fuzz() {  # fuzz TARGET: runs it and leaves its exit status in build-fuzz/TARGET.status
+  local target=$1 corpus=build-fuzz/corpus/$1 input=$seeds/modules code=0
   mkdir -p "$corpus"
-  input=$seeds/modules
   if [ "$target" = options ]; then input=$seeds/options; fi
-  log=build-fuzz/$target.log
+  build-fuzz/rix4_${target}_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$findings/$target-" "$corpus" "$input" \
+    >"build-fuzz/$target.log" 2>&1 || code=$?
+  echo "$code" >"build-fuzz/$target.status"
+}
+targets=(options header load)
+for target in "${targets[@]}"; do
+  rm -f "build-fuzz/$target.status"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   echo "fuzzing $target for ${seconds}s"
-  if build-fuzz/rix4_${target}_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/$target-" "$corpus" "$input" >"$log" 2>&1; then
-    grep -E "^stat::number_of_executed_units" "$log" || true
+  fuzz "$target" &
+done
+wait
+
+status=0
+for target in "${targets[@]}"; do
+  log=build-fuzz/$target.log
+  if [ "$(cat "build-fuzz/$target.status" 2>/dev/null)" = 0 ]; then
+    echo "$target: $(grep -E "^stat::number_of_executed_units" "$log" || true)"
   else
     grep -v '^ALSA' "$log" | tail -n 60
     echo "fuzzing $target found a fault; its input is in $findings"
