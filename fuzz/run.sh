@@ -21,6 +21,7 @@ done
 
 export ASAN_OPTIONS="halt_on_error=1:print_stacktrace=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy
 findings="$PWD/build-fuzz/findings"
 mkdir -p "$findings"
