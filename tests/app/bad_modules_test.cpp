@@ -22,6 +22,7 @@
 #include "testing/test_machine.h"
 #include "tools/modwriter/small_modules.h"
 #include "testing/headless.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -34,21 +35,8 @@ class BadModules : public ::testing::Test {
  protected:
   TestMachine machine;
   platform::SdlSoundKit kit;
-  fs::path directory;
-  fs::path previous;
-
-  void SetUp() override {
-    previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "rix4-bad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    fs::current_path(directory);
-  }
-  void TearDown() override {
-    if (directory.empty()) return;
-    fs::current_path(previous);
-    fs::remove_all(directory);
-  }
+  ScratchFolder folder{"rix4-bad"};
+  const fs::path& directory = folder.path();
 
   void Write(const std::string& name, const std::string& contents) {
     std::ofstream(directory / name, std::ios::binary) << contents;

@@ -20,6 +20,7 @@
 #include "tools/modwriter/module_writer.h"
 #include "tools/modwriter/small_modules.h"
 #include "tests/support/music_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -30,15 +31,10 @@ class SdlKit : public ::testing::Test {
  protected:
   platform::TestMachine machine;
   std::unique_ptr<platform::SdlSoundKit> kit = std::make_unique<platform::SdlSoundKit>();
-  fs::path directory;
-  fs::path previous;
+  ScratchFolder folder{"rix4-music"};
+  const fs::path& directory = folder.path();
 
   void SetUp() override {
-    previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "rix4-music-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    fs::current_path(directory);
     platform::InstallMachine(&machine);
     platform::InstallSoundKit(kit.get());
     MusicResetGlobals();
@@ -48,8 +44,6 @@ class SdlKit : public ::testing::Test {
     platform::InstallSoundKit(nullptr);
     kit.reset();
     MusicResetGlobals();
-    fs::current_path(previous);
-    fs::remove_all(directory);
   }
 
   void Write(const std::string& name, const std::string& contents) {
