@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "music/music.h"
@@ -26,6 +27,34 @@ namespace {
 
 namespace fs = std::filesystem;
 using Calls = std::vector<std::string>;
+
+// SDL's disk audio driver, writing to `file`, for as long as this lives;
+// the two variables are as they were afterwards.
+class DiskAudio {
+ public:
+  explicit DiskAudio(const fs::path& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+  ~DiskAudio() {
+    Restore("SDL_AUDIODRIVER", driver_);
+    Restore("SDL_DISKAUDIOFILE", file_);
+  }
+  DiskAudio(const DiskAudio&) = delete;
+  DiskAudio& operator=(const DiskAudio&) = delete;
+
+ private:
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+  }
+
+  std::optional<std::string> driver_ = Saved("SDL_AUDIODRIVER");
+  std::optional<std::string> file_ = Saved("SDL_DISKAUDIOFILE");
+};
 
 class SdlKit : public ::testing::Test {
  protected:
@@ -149,10 +178,7 @@ TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
 
 TEST_F(SdlKit, SoundReachesTheAudioOutput) {
   const fs::path output = directory / "output.raw";
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = driver ? driver : "";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  const DiskAudio audio(output);
   Write("rix4_1.s3m", modwriter::SmallS3m({.channels = 2, .rows = 64, .sample_bytes = 20000}));
 
   const int exit_code = Run([&] {
@@ -162,8 +188,6 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
     MusicStopModule(CurrentModule);
     MusicClose();
   });
-  saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILE");
 
   ASSERT_EQ(exit_code, -1);
   EXPECT_EQ(machine.console, Calls{"■ SoundBlaster detektálva"});
@@ -179,10 +203,7 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
 
 TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
   // The disk driver comes up but cannot open its file.
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = driver ? driver : "";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", (directory / "missing" / "output.raw").c_str(), 1);
+  const DiskAudio audio(directory / "missing" / "output.raw");
   const std::pair<std::vector<std::string>, Calls> cases[] = {
       {{"x"}, {"■ Nincs hangkártya"}},
       // Chosen by option with a value given, it is not probed: its start
@@ -199,8 +220,6 @@ TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
     EXPECT_EQ(exit_code, lines.back().starts_with("Error") ? 0 : -1);
     EXPECT_EQ(machine.console, lines);
   }
-  saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILE");
 }
 
 struct HeaderCase {
