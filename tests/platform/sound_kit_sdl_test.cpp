@@ -20,6 +20,7 @@
 #include "testing/test_machine.h"
 #include "tools/modwriter/module_writer.h"
 #include "tools/modwriter/small_modules.h"
+#include "tests/support/mixed_output.h"
 #include "tests/support/music_fixture.h"
 #include "tests/support/scratch_folder.h"
 
@@ -87,25 +88,7 @@ class SdlKit : public ::testing::Test {
   }
 
   // Mixes `seconds` of output and gives back its samples as numbers around 0.
-  std::vector<int> Render(double seconds) {
-    const int frame_bytes = kit->output_channels() * kit->bytes_per_sample();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(seconds * kit->rate_hz()) * frame_bytes);
-    kit->Mix(bytes.data(), bytes.size());
-    std::vector<int> samples;
-    if (kit->bytes_per_sample() == 1) {
-      for (std::uint8_t b : bytes) samples.push_back(b - 128);
-    } else {
-      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    }
-    return samples;
-  }
-
-  static int Peak(const std::vector<int>& samples, std::size_t from, std::size_t to) {
-    int peak = 0;
-    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::abs(samples[i]));
-    return peak;
-  }
+  std::vector<int> Render(double seconds) { return MixNext(*kit, seconds); }
 };
 
 TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
@@ -192,13 +175,9 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
   ASSERT_EQ(exit_code, -1);
   EXPECT_EQ(machine.console, Calls{"■ SoundBlaster detektálva"});
   std::ifstream in(output, std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(written.size(), 44100u);  // at least a quarter second of 16-bit stereo
-  int peak = 0;
-  for (std::size_t i = 0; i + 1 < written.size(); i += 2)
-    peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>(
-                              static_cast<std::uint8_t>(written[i]) | (static_cast<std::uint8_t>(written[i + 1]) << 8)))));
-  EXPECT_GT(peak, 1000);
+  EXPECT_GT(Peak(OutputSamples(written, 2)), 1000);
 }
 
 TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
