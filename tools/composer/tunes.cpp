@@ -204,6 +204,12 @@ std::vector<DrumBar> Groove(int count, const DrumBar& groove, const DrumBar& fil
   return bars;
 }
 
+// `a` and then `b`.
+std::vector<DrumBar> Join(std::vector<DrumBar> a, const std::vector<DrumBar>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // --- pitched parts ------------------------------------------------------------
 
 // Bass over each chord from a figure of steps and lengths: R root, O octave,
@@ -454,10 +460,6 @@ Piece Lively() {
     tracks.push_back(bell_track.empty() ? Track{} : Echo(bell_track, 3, 0.5, samples));
     s.Section(name, tracks);
   };
-  auto Join = [](std::vector<DrumBar> a, const std::vector<DrumBar>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
   Glide upper{N("A-4"), N("Bb4"), N("G-5"), false};
   Glide lower{N("F-4"), N("C-4"), N("A-4"), false};
 
@@ -670,10 +672,6 @@ Piece Calm() {
   };
   auto Piano = [&](const std::vector<Chord>& chords, std::string_view rhythm, int volume) {
     return Chords(chords, ep_minor, ep_major, rhythm, volume, kPianoLow);
-  };
-  auto Join = [](std::vector<DrumBar> a, const std::vector<DrumBar>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
   };
 
   // Intro: piano and pad alone, the shaker and a glass bell joining.
