@@ -26,7 +26,6 @@ inline constexpr std::string_view kSecondModule = "rix4_2.s3m(1)";
 // Music stopped if it plays, graphics closed, exit code 0.
 [[noreturn]] void LeaveProgram();
 
-void StartSoundSystem();
 void StopMusic();
 
 // Every global of the program back to its start value, as when the program

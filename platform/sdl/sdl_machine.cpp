@@ -2,8 +2,15 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <thread>
 
 namespace platform {
 
@@ -15,21 +22,91 @@ constexpr const char* kArrow[] = {
     "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
     "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##"};
 
-// Wait at most this long for input before looking again: about one refresh.
-constexpr int kIdleWaitMs = 16;
+// At most one picture a refresh.
 constexpr std::uint64_t kRefreshMs = 16;
+
+// Ctrl+C and SIGTERM are taken by a thread of their own; every other thread
+// has them blocked. An idle wait sleeps in SDL with no timer at all, so the
+// quit has to reach it as an event: the thread pushes one. (A signal handler
+// may not touch SDL's queue, and a signal that lands on the audio thread
+// would not wake the main one.)
+struct QuitSignals {
+  std::atomic<bool> arrived{false};
+  std::mutex mutex;
+  bool events_up = false;  // SDL's event queue takes pushes; under `mutex`
+};
+
+QuitSignals& Signals() {
+  static QuitSignals* signals = new QuitSignals;  // outlives every thread
+  return *signals;
+}
+
+// Must run before any other thread starts, so that all of them inherit the
+// blocked signals.
+void WatchQuitSignals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+      for (;;) {
+        int signal_number = 0;
+        if (sigwait(&set, &signal_number) != 0) continue;
+        QuitSignals& signals = Signals();
+        signals.arrived = true;
+        const std::lock_guard<std::mutex> lock(signals.mutex);
+        if (signals.events_up) {
+          SDL_Event quit{};
+          quit.type = SDL_QUIT;
+          SDL_PushEvent(&quit);
+        }
+      }
+    }).detach();
+  });
+}
+
+void SetEventsUp(bool up) {
+  const std::lock_guard<std::mutex> lock(Signals().mutex);
+  Signals().events_up = up;
+}
+
+// A video driver that shows nothing, unless SDL_VIDEODRIVER names it (the
+// tests and headless runs do).
+bool InvisibleVideoDriver(const char* driver) {
+  if (!driver) return true;
+  const std::string_view name = driver;
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (!wanted) return true;
+  std::string_view list = wanted;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    if (item.size() == name.size() && SDL_strncasecmp(item.data(), driver, item.size()) == 0) return false;
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return true;
+}
 
 }  // namespace
 
 SdlMachine::SdlMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  WatchQuitSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 SdlMachine::~SdlMachine() {
   CloseDisplay();
+  SetEventsUp(false);
   if (video_ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
+
+bool SdlMachine::QuitRequested() { return quit_ || Signals().arrived; }
 
 bool SdlMachine::InitVideo() {
   if (!video_tried_) {
@@ -41,6 +118,14 @@ bool SdlMachine::InitVideo() {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+    // Without a window system SDL falls back to a driver that draws into
+    // memory and reports a display nobody sees; the program would wait there
+    // for a key forever. Such a driver counts only when it was asked for.
+    if (video_ok_ && InvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      video_ok_ = false;
+    }
+    if (video_ok_) SetEventsUp(true);
   }
   return video_ok_;
 }
@@ -168,14 +253,16 @@ void SdlMachine::Handle(const SDL_Event& e) {
 MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, bool cursor_shown) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
-  if (!input_.HasPending()) {
+  if (!input_.HasPending() && !QuitRequested()) {
     const MouseSample& p = input_.Current();
     const bool cursor_moved = cursor_shown && (p.x != shown_pointer_.x || p.y != shown_pointer_.y);
     const bool stale =
         generation != shown_generation_ || cursor_shown != shown_cursor_ || cursor_moved || refresh_needed_;
-    // At most one picture a refresh, however fast the pointer moves.
+    // With nothing to draw the wait has no timer: it sleeps until an input
+    // event, a window event or the quit arrives. A picture that is due waits
+    // only for the rest of the refresh since the last one.
+    int wait_ms = -1;
     const std::uint64_t since_ms = SDL_GetTicks64() - presented_at_ms_;
-    int wait_ms = kIdleWaitMs;
     if (stale && since_ms >= kRefreshMs) {
       Present(frame, cursor_shown);
       presented_at_ms_ = SDL_GetTicks64();
@@ -186,8 +273,7 @@ MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, 
     } else if (stale) {
       wait_ms = static_cast<int>(kRefreshMs - since_ms);
     }
-    // Nothing new: sleep until input arrives or the wait is over.
-    if (SDL_WaitEventTimeout(&e, wait_ms)) {
+    if (wait_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait_ms)) {
       Handle(e);
       while (!input_.HasPending() && SDL_PollEvent(&e)) Handle(e);
     }

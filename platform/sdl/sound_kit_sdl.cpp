@@ -1,7 +1,6 @@
 #include "platform/sdl/sound_kit_sdl.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xmp.h>
@@ -12,10 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
+
+#include "platform/sdl/module_files.h"
 
 namespace platform {
 
@@ -38,16 +38,6 @@ struct XmpModule final : LoadedModule {
   }
 };
 
-KitError ErrnoCode(int error) {
-  switch (error) {
-    case ENOENT: return kFileDoesNotExist;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    case ENOMEM: return kOutOfMemory;
-    default: return kUnableToReadFile;
-  }
-}
-
 KitError XmpCode(int result) {
   switch (-result) {
     case XMP_ERROR_FORMAT:
@@ -60,50 +50,44 @@ KitError XmpCode(int result) {
   }
 }
 
-// The entries of the current directory, the only place modules come from.
-std::vector<std::string> CurrentDirectory() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
-
-// Opens a file of the current directory under the 8.3 rule. Only a plain
-// file is a module: a pipe would block the open (and a device could be read
-// without end), so anything else is refused without waiting for it.
+// Opens a module file where the program looks for them (ModuleFolders).
 KitError OpenDosFile(const char* name, std::FILE*& file) {
-  const std::optional<std::string> match = MatchDosFileName(name, CurrentDirectory());
-  if (!match) return kFileDoesNotExist;
-  errno = 0;
-  const int fd = open(match->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrnoCode(errno);
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return kUnableToReadFile;
-  }
+  int fd = -1;
+  std::string path;
+  if (KitError e = OpenModuleFile(name, ModuleFolders(), fd, path)) return e;
   file = fdopen(fd, "rb");
   if (!file) {
     const int error = errno;
     close(fd);
-    return ErrnoCode(error);
+    return ErrnoKitCode(error);
   }
   return kOk;
 }
 
+// The whole file, read at once for the mixer. A file beyond kMaxModuleBytes
+// is refused before any of it is read (and one that grows past the limit
+// while it is read, once it gets there).
 KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
   std::FILE* file = nullptr;
   if (KitError e = OpenDosFile(name, file)) return e;
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > kMaxModuleBytes) {
+    std::fclose(file);
+    return kOutOfMemory;
+  }
   std::uint8_t chunk[16384];
   std::size_t n;
   try {
     // Room for the whole file at once: a large module is then held once,
     // not once more for every doubling of the buffer.
-    struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
-      contents.reserve(static_cast<std::size_t>(status.st_size));
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.insert(contents.end(), chunk, chunk + n);
+    contents.reserve(static_cast<std::size_t>(status.st_size));
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+      if (contents.size() + n > kMaxModuleBytes) {
+        std::fclose(file);
+        return kOutOfMemory;
+      }
+      contents.insert(contents.end(), chunk, chunk + n);
+    }
   } catch (const std::bad_alloc&) {
     std::fclose(file);
     return kOutOfMemory;

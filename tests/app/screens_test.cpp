@@ -6,7 +6,7 @@
 #include "articles/article.h"
 #include "platform/cp437.h"
 #include "tests/support/frames.h"
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 using namespace platform::literals;
 

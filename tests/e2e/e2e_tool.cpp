@@ -40,10 +40,10 @@
 #include <vector>
 
 #ifdef RIX4_E2E_HAVE_MODWRITER
-#include "module_writer.h"
+#include "tools/modwriter/module_writer.h"
 #endif
-#include "tools/pages/frame_png.h"
-#include "tools/pages/headless.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
 
 #ifdef RIX4_E2E_HAVE_X11
 #include <X11/Xlib.h>

@@ -113,26 +113,6 @@ std::string CodePointName(char32_t c) {
   return buffer;
 }
 
-// Decodes one UTF-8 sequence at s[i] and advances i; nullopt on a malformed,
-// overlong or surrogate sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t b = byte(i);
-  if (b < 0x80) return ++i, char32_t{b};
-  int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
-  char32_t c = b & (0x7F >> (extra + 1));
-  for (int k = 1; k <= extra; ++k) {
-    std::uint8_t cont = byte(i + static_cast<std::size_t>(k));
-    if ((cont & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (cont & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  i += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
-
 // UTF-8 source text to CP437; on failure the message says which character
 // and at which column (1-based, counted in characters).
 std::optional<std::string> ToCp437(std::string_view utf8, std::string& message) {
@@ -141,7 +121,7 @@ std::optional<std::string> ToCp437(std::string_view utf8, std::string& message) 
   int column = 1;
   while (i < utf8.size()) {
     std::size_t start = i;
-    auto c = DecodeUtf8(utf8, i);
+    auto c = platform::DecodeUtf8(utf8, i);
     if (!c) {
       message = "malformed UTF-8 at column " + std::to_string(column) + " (the file must be saved as UTF-8)";
       return std::nullopt;

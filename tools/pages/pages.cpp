@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/pages/frame_png.h"
-#include "tools/pages/headless.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

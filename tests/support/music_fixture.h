@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
-#include "platform/test/recording_kit.h"
-#include "platform/test/test_machine.h"
+#include "testing/recording_kit.h"
+#include "testing/test_machine.h"
 
 // Runs `body`; the exit code it ended with, or -1 when it returned.
 inline int ExitCodeOf(const std::function<void()>& body) {
@@ -39,14 +40,6 @@ class MusicTest : public ::testing::Test {
   }
 
   int Run(const std::function<void()>& body) { return ExitCodeOf(body); }
-
-  // The shell's start of the sound system.
-  void StartSoundSystem() {
-    MusicSetDefaults();
-    MusicParseEnvironment();
-    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
-    MusicInit();
-  }
 
   // Program arguments after the program name; the first is never read.
   void Arguments(std::vector<std::string> arguments) { machine.arguments = std::move(arguments); }

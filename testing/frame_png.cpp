@@ -1,4 +1,4 @@
-#include "tools/pages/frame_png.h"
+#include "testing/frame_png.h"
 
 #include <png.h>
 

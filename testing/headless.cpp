@@ -1,25 +1,15 @@
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 #include <cstdio>
 
 #include "app/shell.h"
 #include "articles/article.h"
 #include "platform/process.h"
-
-std::string FakeS3m(int channels) {
-  std::string bytes(platform::kModuleHeaderSize + 16, '\0');
-  bytes.replace(0, 8, "RIX TEST");
-  bytes[28] = 0x1A;
-  bytes[29] = 16;  // S3M module
-  bytes.replace(44, 4, "SCRM");
-  for (int ch = 0; ch < 32; ++ch)
-    bytes[static_cast<std::size_t>(64 + ch)] = static_cast<char>(ch < channels ? (ch % 2 ? 8 + ch / 2 : ch / 2) : 255);
-  return bytes;
-}
+#include "tools/modwriter/small_modules.h"
 
 void AddFakeModules(platform::RecordingKit& kit) {
-  kit.files["rix4_1.s3m"] = FakeS3m(4);
-  kit.files["rix4_2.s3m"] = FakeS3m(6);
+  kit.files["rix4_1.s3m"] = modwriter::SmallS3m({.channels = 4});
+  kit.files["rix4_2.s3m"] = modwriter::SmallS3m({.channels = 6});
 }
 
 HeadlessRun RunHeadless(platform::TestMachine& machine, platform::SoundKit* kit) {

@@ -1,4 +1,4 @@
-#include "platform/test/test_machine.h"
+#include "testing/test_machine.h"
 
 namespace platform {
 

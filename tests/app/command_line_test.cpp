@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "articles/article.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "tests/music/module_writer.h"
-#include "tools/pages/headless.h"
+#include "tools/modwriter/small_modules.h"
+#include "testing/headless.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ TEST(LongRun, FiveHundredTunesOnTheRealKit) {
   std::string pattern = (fs::temp_directory_path() / "rix4-long-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   fs::current_path(pattern);
-  std::ofstream("rix4_1.s3m", std::ios::binary) << module_writer::S3m({.channels = 4, .sample_bytes = 8000});
-  std::ofstream("rix4_2.s3m", std::ios::binary) << module_writer::Mod({.channels = 8, .sample_bytes = 8000}, "8CHN");
+  std::ofstream("rix4_1.s3m", std::ios::binary) << modwriter::SmallS3m({.channels = 4, .sample_bytes = 8000});
+  std::ofstream("rix4_2.s3m", std::ios::binary) << modwriter::SmallMod({.channels = 8, .sample_bytes = 8000}, "8CHN");
 
   platform::TestMachine machine;
   machine.arguments = {"x", "-s5"};

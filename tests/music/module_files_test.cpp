@@ -10,10 +10,11 @@
 
 #include "app/shell.h"
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "platform/test/recording_kit.h"
-#include "platform/test/test_machine.h"
+#include "testing/recording_kit.h"
+#include "testing/test_machine.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ const FixtureCase kFixtures[] = {
 int PlayAndStop(platform::TestMachine& machine) {
   machine.arguments = {"x", "-s5"};
   try {
-    StartSoundSystem();
+    MusicStart();
     CurrentModule = MusicPlayModule(kFirstModule, 0);
     MusicStopModule(CurrentModule);
     MusicClose();

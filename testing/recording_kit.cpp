@@ -1,4 +1,4 @@
-#include "platform/test/recording_kit.h"
+#include "testing/recording_kit.h"
 
 #include <cstdio>
 #include <cstring>

@@ -19,9 +19,9 @@
 #include "app/shell.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "platform/test/test_machine.h"
-#include "tests/music/module_writer.h"
-#include "tools/pages/headless.h"
+#include "testing/test_machine.h"
+#include "tools/modwriter/small_modules.h"
+#include "testing/headless.h"
 
 namespace {
 
@@ -119,12 +119,12 @@ const Unreadable kUnreadable[] = {
     {"directory", [](const fs::path& p) { fs::create_directory(p); }, "Error: Unable to read file", false},
     {"no read permission",
      [](const fs::path& p) {
-       std::ofstream(p, std::ios::binary) << module_writer::S3m({});
+       std::ofstream(p, std::ios::binary) << modwriter::SmallS3m({});
        fs::permissions(p, fs::perms::none);
      },
      "Error: Access denied", true},
     {"1083 bytes",
-     [](const fs::path& p) { std::ofstream(p, std::ios::binary) << module_writer::S3m({}).substr(0, 1083); },
+     [](const fs::path& p) { std::ofstream(p, std::ios::binary) << modwriter::SmallS3m({}).substr(0, 1083); },
      "Error: Unexpected end of file", false},
 };
 
@@ -163,7 +163,7 @@ TEST_P(UnreadableModule, EndsTheProgramAtStart) {
 }
 
 TEST_P(UnreadableModule, EndsTheProgramAtAChangeOfTuneAfterTheFirstStopped) {
-  Write("rix4_1.s3m", module_writer::S3m({.channels = 4, .rows = 64, .sample_bytes = 20000}));
+  Write("rix4_1.s3m", modwriter::SmallS3m({.channels = 4, .rows = 64, .sample_bytes = 20000}));
   GetParam().make(directory / "rix4_2.s3m");
   std::vector<int> peaks;
   RenderWhileShown(0.05, &peaks);
@@ -202,27 +202,26 @@ TEST_F(BadModules, APipeUnderTheNameIsRefusedAtOnce) {
 // --- broken modules under a valid tag ----------------------------------------
 
 std::string CountsPastTheEnd() {
-  std::string f = module_writer::S3m({});
-  module_writer::Put16(f, 32, 0xFFF0);  // orders
-  module_writer::Put16(f, 34, 0x00F0);  // instruments
-  module_writer::Put16(f, 36, 0x00F0);  // patterns
+  std::string f = modwriter::SmallS3m({});
+  modwriter::PutLE16(f, 32, 0xFFF0);  // orders
+  modwriter::PutLE16(f, 34, 0x00F0);  // instruments
+  modwriter::PutLE16(f, 36, 0x00F0);  // patterns
   return f;
 }
 
 std::string AbsurdSampleLengths() {
-  std::string f = module_writer::S3m({});
-  // The one instrument stands at the first 16-byte boundary after the
-  // header, the orders and the two parapointers.
-  const std::size_t instrument = (96 + 2 + 4 + 15) / 16 * 16;
-  module_writer::Put32(f, instrument + 16, 0xFFFFFFF0);  // length
-  module_writer::Put32(f, instrument + 20, 0x7FFFFFFF);  // loop start
-  module_writer::Put32(f, instrument + 24, 0xFFFFFFFF);  // loop end
+  std::string f = modwriter::SmallS3m({});
+  // The one instrument's parapointer follows the header and the orders.
+  const std::size_t instrument = 16 * modwriter::GetLE16(f, 96 + modwriter::GetLE16(f, 32));
+  modwriter::PutLE32(f, instrument + 16, 0xFFFFFFF0);  // length
+  modwriter::PutLE32(f, instrument + 20, 0x7FFFFFFF);  // loop start
+  modwriter::PutLE32(f, instrument + 24, 0xFFFFFFFF);  // loop end
   f[instrument + 31] = 1;                                // looped
   return f;
 }
 
 std::string ModWithoutPatterns() {
-  std::string f = module_writer::Mod({}, "M.K.");
+  std::string f = modwriter::SmallMod({}, "M.K.");
   f.resize(1084);  // the header ends with the tag; no pattern, no sample follows
   return f;
 }
@@ -241,7 +240,7 @@ void WriteFile(const fs::path& path, const std::string& contents) {
 
 // A huge file with a valid tag, sparse so that it costs no disk.
 void TwoHundredMegabytes(const fs::path& path) {
-  WriteFile(path, module_writer::S3m({}));
+  WriteFile(path, modwriter::SmallS3m({}));
   fs::resize_file(path, 200u << 20);
 }
 
@@ -303,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenModule, ::testing::ValuesIn(kBroken));
 // The spelling of the name itself wins; among the others, the first in byte
 // order, whatever order the directory lists them in.
 TEST_F(BadModules, OfTwoSpellingsTheChoiceIsFixed) {
-  const std::string good = module_writer::S3m({});
+  const std::string good = modwriter::SmallS3m({});
   const std::string short_one = good.substr(0, 1000);
   struct Case {
     std::vector<std::pair<std::string, bool>> files;  // name, good

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test/recording_kit.h"
-#include "platform/test/test_machine.h"
+#include "testing/recording_kit.h"
+#include "testing/test_machine.h"
 
 struct HeadlessRun {
   std::optional<int> exit_code;  // nullopt: the script ran out first
@@ -17,10 +17,7 @@ struct HeadlessRun {
 // program. Without a kit, a recording kit that holds two small modules serves.
 HeadlessRun RunHeadless(platform::TestMachine& machine, platform::SoundKit* kit = nullptr);
 
-// The bytes of a minimal S3M file (header only, no patterns) that the
-// recording kit takes for a module of this many channels.
-std::string FakeS3m(int channels);
-// Gives the kit rix4_1.s3m and rix4_2.s3m.
+// Gives the kit rix4_1.s3m and rix4_2.s3m, small modules of 4 and 6 channels.
 void AddFakeModules(platform::RecordingKit& kit);
 
 // Script builders. A click is a press and, in the next sample, a release.

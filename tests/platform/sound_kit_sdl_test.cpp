@@ -12,11 +12,13 @@
 #include <thread>
 
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
+#include "platform/sdl/module_files.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "platform/test/test_machine.h"
-#include "tests/music/module_writer.h"
-#include "tests/music/music_fixture.h"
+#include "testing/test_machine.h"
+#include "tools/modwriter/small_modules.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 
@@ -57,10 +59,7 @@ class SdlKit : public ::testing::Test {
 
   void Start(std::vector<std::string> arguments) {
     machine.arguments = std::move(arguments);
-    MusicSetDefaults();
-    MusicParseEnvironment();
-    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
-    MusicInit();
+    MusicStart();
   }
 
   // Mixes `seconds` of output and gives back its samples as numbers around 0.
@@ -87,7 +86,7 @@ class SdlKit : public ::testing::Test {
 
 TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
   // 4 rows of speed 3 at 125 BPM: 0.24 s, of which the sample sounds 0.12 s.
-  Write("rix4_1.s3m", module_writer::S3m({.channels = 4}));
+  Write("rix4_1.s3m", modwriter::SmallS3m({.channels = 4}));
   ModuleHandle module = nullptr;
   ASSERT_EQ(Run([&] {
               Start({"x", "-s5"});
@@ -120,7 +119,7 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
   const std::string saved = driver ? driver : "";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-  Write("rix4_1.s3m", module_writer::S3m({.channels = 2, .rows = 64, .sample_bytes = 20000}));
+  Write("rix4_1.s3m", modwriter::SmallS3m({.channels = 2, .rows = 64, .sample_bytes = 20000}));
 
   const int exit_code = Run([&] {
     Start({"x"});
@@ -155,22 +154,22 @@ struct HeaderCase {
 void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Broken() {
-  std::string f = module_writer::S3m({});
+  std::string f = modwriter::SmallS3m({});
   std::fill(f.begin() + 48, f.end(), '\xEE');
   return f;
 }
 
 const HeaderCase kHeaderCases[] = {
-    {"S3M", module_writer::S3m({.channels = 6}), "", 0, 6},
-    {"S3M that carries a MOD tag", module_writer::S3m({.channels = 4}, "M.K."), "", 0, 4},
-    {"MOD M.K.", module_writer::Mod({.channels = 4}, "M.K."), "", 1, 4},
-    {"MOD M!K!", module_writer::Mod({.channels = 4}, "M!K!"), "", 1, 4},
-    {"MOD 6CHN", module_writer::Mod({.channels = 6}, "6CHN"), "", 1, 6},
-    {"MOD 8CHN", module_writer::Mod({.channels = 8}, "8CHN"), "", 1, 8},
-    {"MOD 16CH", module_writer::Mod({.channels = 16}, "16CH"), "", 1, 16},
-    {"MOD 32CH", module_writer::Mod({.channels = 32}, "32CH"), "", 1, 32},
-    {"untagged 15-sample MOD", module_writer::Mod({}, ""), "Error: Unknown module format", 0, 0},
-    {"one byte short of a header", module_writer::S3m({}).substr(0, 1083), "Error: Unexpected end of file", 0, 0},
+    {"S3M", modwriter::SmallS3m({.channels = 6}), "", 0, 6},
+    {"S3M that carries a MOD tag", modwriter::SmallS3m({.channels = 4}, "M.K."), "", 0, 4},
+    {"MOD M.K.", modwriter::SmallMod({.channels = 4}, "M.K."), "", 1, 4},
+    {"MOD M!K!", modwriter::SmallMod({.channels = 4}, "M!K!"), "", 1, 4},
+    {"MOD 6CHN", modwriter::SmallMod({.channels = 6}, "6CHN"), "", 1, 6},
+    {"MOD 8CHN", modwriter::SmallMod({.channels = 8}, "8CHN"), "", 1, 8},
+    {"MOD 16CH", modwriter::SmallMod({.channels = 16}, "16CH"), "", 1, 16},
+    {"MOD 32CH", modwriter::SmallMod({.channels = 32}, "32CH"), "", 1, 32},
+    {"untagged 15-sample MOD", modwriter::SmallMod({}, ""), "Error: Unknown module format", 0, 0},
+    {"one byte short of a header", modwriter::SmallS3m({}).substr(0, 1083), "Error: Unexpected end of file", 0, 0},
     {"S3M tag on a broken module", Broken(), "Error: Invalid module file", 0, 0},
 };
 
@@ -201,9 +200,9 @@ TEST_P(HeaderTable, PicksThePlayer) {
 INSTANTIATE_TEST_SUITE_P(Modules, HeaderTable, ::testing::ValuesIn(kHeaderCases));
 
 TEST_F(SdlKit, NamesFollowTheEightDotThreeRule) {
-  Write("RIX4_1.S3M", module_writer::S3m({}));
+  Write("RIX4_1.S3M", modwriter::SmallS3m({}));
   fs::create_directory(directory / "sub");
-  std::ofstream(directory / "sub" / "inner.s3m", std::ios::binary) << module_writer::S3m({});
+  std::ofstream(directory / "sub" / "inner.s3m", std::ios::binary) << modwriter::SmallS3m({});
   const std::pair<const char*, const char*> cases[] = {
       {"rix4_1.s3m(1)", nullptr},
       {"Rix4_1.S3mXYZ", nullptr},
@@ -233,7 +232,7 @@ TEST_F(SdlKit, NamesFollowTheEightDotThreeRule) {
 
 TEST_F(SdlKit, UnreadableFileIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  Write("rix4_1.s3m", module_writer::S3m({}));
+  Write("rix4_1.s3m", modwriter::SmallS3m({}));
   fs::permissions(directory / "rix4_1.s3m", fs::perms::none);
   EXPECT_EQ(Run([&] {
               Start({"x", "-s5"});
@@ -253,9 +252,37 @@ TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
   EXPECT_EQ(machine.console, Calls{"Error: Unable to read file"});
 }
 
+TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
+  // A real module at the start, made as large as asked by a hole after it.
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {platform::kMaxModuleBytes, nullptr},
+      {platform::kMaxModuleBytes + 1, "Error: Out of conventional memory"},
+      {std::uint64_t{1} << 30, "Error: Out of conventional memory"},
+  };
+  for (const auto& [size, error] : cases) {
+    SCOPED_TRACE(size);
+    machine.console.clear();
+    Write("rix4_1.s3m", modwriter::SmallS3m({}));
+    fs::resize_file(directory / "rix4_1.s3m", size);
+    const int exit_code = Run([&] {
+      Start({"x", "-s5"});
+      CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+      MusicStopModule(CurrentModule);
+      MusicClose();
+    });
+    if (error) {
+      EXPECT_EQ(exit_code, 0);
+      EXPECT_EQ(machine.console, Calls{error});
+    } else {
+      EXPECT_EQ(exit_code, -1);
+      EXPECT_TRUE(machine.console.empty()) << machine.console.front();
+    }
+  }
+}
+
 TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
   // F21 is 33: a tempo of 33 BPM with BPM tempos on, 33 ticks a row without.
-  Write("rix4_1.s3m", module_writer::Mod({.channels = 4, .mod_speed_effect = 0x21}, "M.K."));
+  Write("rix4_1.s3m", modwriter::SmallMod({.channels = 4, .mod_speed_effect = 0x21}, "M.K."));
   auto loops_in = [&](std::vector<std::string> arguments) {
     EXPECT_EQ(Run([&] {
                 Start(arguments);
@@ -277,7 +304,7 @@ TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
 }
 
 TEST_F(SdlKit, OutputFormatFollowsTheRequest) {
-  Write("rix4_1.s3m", module_writer::S3m({}));
+  Write("rix4_1.s3m", modwriter::SmallS3m({}));
   struct Case {
     std::vector<std::string> arguments;
     int rate, channels, bytes;
