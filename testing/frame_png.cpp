@@ -17,7 +17,7 @@ void Fail(std::string* error, std::string message) {
 }
 }  // namespace
 
-bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error) {
+bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error, int compression_level) {
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) return Fail(error, "cannot create " + path), false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -31,6 +31,7 @@ bool WriteFramePng(const std::string& path, const Frame& frame, std::string* err
     return Fail(error, "cannot write " + path), false;
   }
   png_init_io(png, file.get());
+  png_set_compression_level(png, compression_level);
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];

@@ -7,7 +7,9 @@
 #include "platform/graphics.h"
 
 // Writes an indexed PNG; false (with a message in *error) when it cannot.
-bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error = nullptr);
+// compression_level is zlib's, 0..9; -1 takes zlib's default.
+bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error = nullptr,
+                   int compression_level = -1);
 // Reads a PNG written by WriteFramePng (or any 640 x 480 image whose colours
 // are palette colours); nullopt when it cannot.
 std::optional<Frame> ReadFramePng(const std::string& path, std::string* error = nullptr);

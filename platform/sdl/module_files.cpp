@@ -86,8 +86,7 @@ std::vector<std::string> ModuleFolders() {
   return folders;
 }
 
-KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd,
-                        std::string& path) {
+KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd, std::string& path) {
   const std::optional<std::string> cut = DosFileName(name);
   if (!cut) return kFileDoesNotExist;
   KitError refused = kOk;

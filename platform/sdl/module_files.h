@@ -30,8 +30,7 @@ std::vector<std::string> ModuleFolders();
 // pipe, a device) is passed over; when no folder has a plain file, the code
 // of the first such refusal is returned, else kFileDoesNotExist. On success
 // `fd` is open for reading and `path` says which file it is.
-KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd,
-                        std::string& path);
+KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd, std::string& path);
 
 // The kit's code for a failed open or read.
 KitError ErrnoKitCode(int error);

@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 
-#include <pthread.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -25,52 +29,64 @@ constexpr const char* kArrow[] = {
 // At most one picture a refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
-// Ctrl+C and SIGTERM are taken by a thread of their own; every other thread
-// has them blocked. An idle wait sleeps in SDL with no timer at all, so the
-// quit has to reach it as an event: the thread pushes one. (A signal handler
-// may not touch SDL's queue, and a signal that lands on the audio thread
-// would not wake the main one.)
-struct QuitSignals {
-  std::atomic<bool> arrived{false};
+// Ctrl+C and SIGTERM: an idle wait sleeps in SDL with no timer at all, so
+// the quit has to reach it as an event. A signal handler may not touch SDL's
+// queue, so it only notes the signal and writes a byte down a pipe; a thread
+// of its own reads the pipe and pushes the quit event, which wakes the wait
+// whichever thread the signal landed on.
+std::atomic<bool> quit_signal_arrived{false};
+int quit_pipe[2] = {-1, -1};
+
+struct QuitEvents {
   std::mutex mutex;
   bool events_up = false;  // SDL's event queue takes pushes; under `mutex`
 };
 
-QuitSignals& Signals() {
-  static QuitSignals* signals = new QuitSignals;  // outlives every thread
-  return *signals;
+QuitEvents& Events() {
+  static QuitEvents* events = new QuitEvents;  // outlives the reading thread
+  return *events;
 }
 
-// Must run before any other thread starts, so that all of them inherit the
-// blocked signals.
+void OnQuitSignal(int) {
+  const int saved_errno = errno;
+  quit_signal_arrived = true;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(quit_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
 void WatchQuitSignals() {
   static std::once_flag once;
   std::call_once(once, [] {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
+    Events();
+    if (pipe2(quit_pipe, O_CLOEXEC) != 0) return;
+    std::thread([] {
       for (;;) {
-        int signal_number = 0;
-        if (sigwait(&set, &signal_number) != 0) continue;
-        QuitSignals& signals = Signals();
-        signals.arrived = true;
-        const std::lock_guard<std::mutex> lock(signals.mutex);
-        if (signals.events_up) {
+        char byte = 0;
+        const ssize_t n = read(quit_pipe[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        QuitEvents& events = Events();
+        const std::lock_guard<std::mutex> lock(events.mutex);
+        if (events.events_up) {
           SDL_Event quit{};
           quit.type = SDL_QUIT;
           SDL_PushEvent(&quit);
         }
       }
     }).detach();
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
   });
 }
 
 void SetEventsUp(bool up) {
-  const std::lock_guard<std::mutex> lock(Signals().mutex);
-  Signals().events_up = up;
+  const std::lock_guard<std::mutex> lock(Events().mutex);
+  Events().events_up = up;
 }
 
 // A video driver that shows nothing, unless SDL_VIDEODRIVER names it (the
@@ -91,6 +107,23 @@ bool InvisibleVideoDriver(const char* driver) {
   return true;
 }
 
+// X11 video opens an input method in the user's locale, and in a UTF-8 one
+// that parses the whole compose table (half a megabyte, some 10 ms) at every
+// start. The program reads keys, never typed text, so the video starts in
+// the plain C locale; the environment is restored at once.
+bool InitVideoWithoutCompose() {
+  const char* user = std::getenv("LC_ALL");
+  const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
+  setenv("LC_ALL", "C", 1);
+  const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+  if (saved) {
+    setenv("LC_ALL", saved->c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  return ok;
+}
+
 }  // namespace
 
 SdlMachine::SdlMachine(int argc, char** argv) {
@@ -106,7 +139,7 @@ SdlMachine::~SdlMachine() {
   SDL_Quit();
 }
 
-bool SdlMachine::QuitRequested() { return quit_ || Signals().arrived; }
+bool SdlMachine::QuitRequested() { return quit_ || quit_signal_arrived; }
 
 bool SdlMachine::InitVideo() {
   if (!video_tried_) {
@@ -117,7 +150,7 @@ bool SdlMachine::InitVideo() {
     // SDL_RENDER_DRIVER set in the environment still wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+    video_ok_ = InitVideoWithoutCompose();
     // Without a window system SDL falls back to a driver that draws into
     // memory and reports a display nobody sees; the program would wait there
     // for a key forever. Such a driver counts only when it was asked for.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/module_files.h"
@@ -97,6 +98,20 @@ KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
   return failed ? kUnableToReadFile : kOk;
 }
 
+// Whether an audio output opens in this format. The probe's buffer is
+// shorter than a millisecond, so closing it has nothing to wait for.
+bool OutputOpens(int rate_hz, SDL_AudioFormat format, int channels) {
+  SDL_AudioSpec want{};
+  want.freq = rate_hz;
+  want.format = format;
+  want.channels = static_cast<Uint8>(channels);
+  want.samples = 32;
+  const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (probe == 0) return false;
+  SDL_CloseAudioDevice(probe);
+  return true;
+}
+
 bool Absent(SoundDeviceId device) {
   return device != SoundDeviceId::kSoundBlaster && device != SoundDeviceId::kNoSound;
 }
@@ -108,6 +123,7 @@ struct SdlSoundKit::State {
 
   std::array<bool, kSoundDeviceCount> started{};
   SDL_AudioDeviceID output = 0;  // the open audio output of the Sound Blaster entry
+  bool output_probed = false;    // the last detection opened an output
   int rate = 44100;
   int channels = 2;
   int sample_bytes = 2;
@@ -135,6 +151,21 @@ struct SdlSoundKit::State {
   }
 
   std::uint8_t silence() const { return sample_bytes == 1 ? 0x80 : 0x00; }
+  SDL_AudioFormat Format() const { return sample_bytes == 1 ? AUDIO_U8 : AUDIO_S16SYS; }
+
+  // The output the player plays on, at the started rate and format; SDL
+  // converts to whatever the output really takes.
+  KitError OpenOutput() {
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = Format();
+    want.channels = static_cast<Uint8>(channels);
+    want.samples = 1024;
+    want.callback = &State::Callback;
+    want.userdata = this;
+    output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    return output == 0 ? kHardwareFailure : kOk;
+  }
 
   // Called with the audio lock held (or with no output open).
   void MixLocked(std::uint8_t* out, std::size_t bytes) {
@@ -212,21 +243,13 @@ KitError SdlSoundKit::DeviceDetect(SoundDeviceId device, DeviceValues& values, s
     // Present when an audio output can be opened. Detection runs before the
     // timer service, so it brings the audio subsystem up for the probe only.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      SDL_AudioSpec have{};
-      want.freq = 44100;
-      want.format = AUDIO_S16SYS;
-      want.channels = 2;
-      // A short buffer: closing waits for the output's thread to finish one.
-      want.samples = 256;
-      const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-      if (probe != 0) {
-        SDL_CloseAudioDevice(probe);
+      if (OutputOpens(44100, AUDIO_S16SYS, 2)) {
         found = 1;
         values = {0x220, 5, 1};  // what the card's own setup would report
       }
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    state_->output_probed = found == 1;
   }
   return kOk;
 }
@@ -243,19 +266,15 @@ KitError SdlSoundKit::DeviceStart(SoundDeviceId device, const DeviceValues&, std
   s.channels = (mode & output_mode::kMono) ? 1 : 2;
   s.sample_bytes = (mode & output_mode::k8Bit) ? 1 : 2;
 
-  if (device == SoundDeviceId::kSoundBlaster) {
-    if (!s.audio_up) return kHardwareFailure;
-    SDL_AudioSpec want{};
-    want.freq = s.rate;
-    want.format = s.sample_bytes == 1 ? AUDIO_U8 : AUDIO_S16SYS;
-    want.channels = static_cast<Uint8>(s.channels);
-    want.samples = 1024;
-    want.callback = &State::Callback;
-    want.userdata = &s;
-    // SDL converts to whatever the output really takes.
-    s.output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (s.output == 0) return kHardwareFailure;
-  }
+  // The start only makes sure the output opens; the output that plays is
+  // opened when the player's timer first drives it. Closing an output waits
+  // for two of its buffers to drain (46 ms for the player's), which the
+  // trial start at start-up, which plays nothing, would otherwise pay.
+  // Right after a detection that opened it, the output is not tried again.
+  const bool probed = std::exchange(s.output_probed, false);
+  if (device == SoundDeviceId::kSoundBlaster &&
+      (!s.audio_up || !(probed || OutputOpens(s.rate, s.Format(), s.channels))))
+    return kHardwareFailure;
   s.started[index] = true;
   return kOk;
 }
@@ -309,6 +328,7 @@ KitError SdlSoundKit::TimerStop() {
   State& s = *state_;
   if (s.audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s.audio_up = false;
+  s.output_probed = false;  // a later start tries the output again
   return kOk;
 }
 
@@ -448,6 +468,9 @@ KitError SdlSoundKit::PlayerHalt(ModulePlayerId player) {
 KitError SdlSoundKit::PlayerTimerOn(ModulePlayerId player) {
   State& s = *state_;
   if (s.attached != static_cast<int>(player) || !s.playing) return kInvalidArguments;
+  if (s.started[static_cast<int>(SoundDeviceId::kSoundBlaster)] && !s.output) {
+    if (KitError e = s.OpenOutput()) return e;
+  }
   {
     State::Lock lock(s.output);
     s.ticking = true;

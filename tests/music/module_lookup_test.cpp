@@ -129,8 +129,8 @@ TEST_F(ModuleLookup, AFolderThatCanBeSearchedButNotListed) {
   // The owner keeps only the search right; under root, which may list
   // anything, the lookup runs as another user in a child process.
   const bool as_root = geteuid() == 0;
-  fs::permissions(here, as_root ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec
-                                : fs::perms::owner_exec);
+  fs::permissions(
+      here, as_root ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec : fs::perms::owner_exec);
   const std::vector<std::string> folders = {here.string()};
   auto run = [&] {
     int fd = -1;
