@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/event_wait.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,8 +17,6 @@ constexpr const char* kArrow[] = {
     "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
     "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##"};
 
-// Wait at most this long for input before looking again: about one refresh.
-constexpr int kIdleWaitMs = 16;
 constexpr std::uint64_t kRefreshMs = 16;
 
 }  // namespace
@@ -50,6 +50,9 @@ bool SdlMachine::HasPointer() { return InitVideo(); }
 
 bool SdlMachine::CanOpenDisplay() {
   if (!InitVideo()) return false;
+#ifdef __EMSCRIPTEN__
+  return true;  // the page scales the picture to whatever room the tab has
+#endif
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
   return mode.w >= kScreenWidth && mode.h >= kScreenHeight;
@@ -58,13 +61,20 @@ bool SdlMachine::CanOpenDisplay() {
 void SdlMachine::OpenDisplay() {
   if (window_ || !InitVideo()) return;
   int scale = 1;
+#ifdef __EMSCRIPTEN__
+  // The canvas holds the frame itself; the page scales it with CSS. A high
+  // density canvas would leave the frame in its top-left quarter.
+  const Uint32 flags = 0;
+#else
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     // Leave room for the window's decorations.
     scale = std::max(1, std::min((usable.w - 16) / kScreenWidth, (usable.h - 48) / kScreenHeight));
   }
+#endif
   window_ = SDL_CreateWindow("RIX #4", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                             kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kScreenHeight * scale, flags);
   if (!window_) return;
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -93,7 +103,7 @@ void SdlMachine::CloseDisplay() {
 void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
   if (!renderer_ || !texture_) return;
   for (std::size_t i = 0; i < frame.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[frame[i] & 15];
-  if (cursor_shown && SDL_GetMouseFocus() == window_) {
+  if (cursor_shown && pointer_over_ && SDL_GetMouseFocus() == window_) {
     const MouseSample& p = input_.Current();
     for (int row = 0; row < static_cast<int>(std::size(kArrow)); ++row) {
       for (int col = 0; kArrow[row][col]; ++col) {
@@ -112,6 +122,9 @@ void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
 }
 
 void SdlMachine::ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+  return;  // the page asks the browser for full screen itself
+#endif
   if (!window_) return;
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -128,9 +141,13 @@ void SdlMachine::Handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         refresh_needed_ = true;
       // The arrow is drawn only while the pointer is over the window.
-      if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) refresh_needed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) {
+        pointer_over_ = e.window.event == SDL_WINDOWEVENT_ENTER;
+        refresh_needed_ = true;
+      }
       break;
     case SDL_MOUSEMOTION:
+      pointer_over_ = true;
       input_.Motion(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -175,7 +192,7 @@ MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, 
         generation != shown_generation_ || cursor_shown != shown_cursor_ || cursor_moved || refresh_needed_;
     // At most one picture a refresh, however fast the pointer moves.
     const std::uint64_t since_ms = SDL_GetTicks64() - presented_at_ms_;
-    int wait_ms = kIdleWaitMs;
+    int wait_ms = IdleWaitMs();
     if (stale && since_ms >= kRefreshMs) {
       Present(frame, cursor_shown);
       presented_at_ms_ = SDL_GetTicks64();
@@ -187,7 +204,7 @@ MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, 
       wait_ms = static_cast<int>(kRefreshMs - since_ms);
     }
     // Nothing new: sleep until input arrives or the wait is over.
-    if (SDL_WaitEventTimeout(&e, wait_ms)) {
+    if (WaitForEvent(e, wait_ms)) {
       Handle(e);
       while (!input_.HasPending() && SDL_PollEvent(&e)) Handle(e);
     }

@@ -1,0 +1,319 @@
+// The web edition in headless Chromium: the pictures, the clicks, the sound,
+// the options from the address, and what a damaged folder does.
+//
+//   node --test web_test.mjs
+//
+// RIX4_SITE names the built folder (build-web/site by default), and
+// RIX4_NATIVE_BUILD a native build of the same tree with rix4-pages and rix4
+// (build-web/host by default, where .ci/web builds them): the pictures to
+// match come from rix4-pages, the console of ?PULVO=-s9 from rix4.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { launchChromium } from './chromium.mjs';
+import { startServer } from './site_server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const site = path.resolve(process.env.RIX4_SITE ?? path.join(root, 'build-web/site'));
+const nativeBuild = path.resolve(process.env.RIX4_NATIVE_BUILD ?? path.join(root, 'build-web/host'));
+
+const kPalette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+
+// Every screen as the native program draws it, from rix4-pages.
+function referencePictures() {
+  const pages = path.join(nativeBuild, 'rix4-pages');
+  assert.ok(fs.existsSync(pages), `no ${pages}: build rix4-pages in ${nativeBuild}`);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rix4-pages-'));
+  execFileSync(pages, [dir], { stdio: 'ignore' });
+  return dir;
+}
+
+// Runs in the page: the canvas and a PNG as palette indices, compared.
+// Returns the number of pixels that differ and the first of them.
+async function compareInPage(page, pngBase64, rows) {
+  return page.evaluate(async (png, palette, [top, bottom]) => {
+    const indices = async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      const out = new Int8Array(c.width * c.height);
+      for (let i = 0; i < out.length; i++) {
+        const rgb = (d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2];
+        out[i] = palette.indexOf(rgb);
+      }
+      return { w: c.width, h: c.height, out };
+    };
+    const canvas = document.getElementById('canvas');
+    const a = await indices(canvas.toDataURL());
+    const b = await indices('data:image/png;base64,' + png);
+    if (a.w !== b.w || a.h !== b.h) return { size: `${a.w}x${a.h} against ${b.w}x${b.h}` };
+    let differing = 0;
+    let first = null;
+    const box = [a.w, a.h, -1, -1];
+    for (let i = top * a.w; i < Math.min(bottom + 1, a.h) * a.w; i++) {
+      if (a.out[i] !== b.out[i] || a.out[i] < 0) {
+        const x = i % a.w, y = Math.floor(i / a.w);
+        if (!first) first = { x, y, canvas: a.out[i], expected: b.out[i] };
+        box[0] = Math.min(box[0], x); box[1] = Math.min(box[1], y);
+        box[2] = Math.max(box[2], x); box[3] = Math.max(box[3], y);
+        differing++;
+      }
+    }
+    return { differing, first, box };
+  }, pngBase64, kPalette, rows);
+}
+
+// Sound: every node that feeds the speakers gets a tap beside it, which
+// keeps the last samples that really reached the output.
+function tapAudioOutput() {
+  window.rix4Heard = { loudest: 0, starts: [] };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const ctx = target.context;
+      const tap = ctx.createScriptProcessor(4096, 2, 2);
+      const start = [];
+      window.rix4Heard.starts.push(start);
+      tap.onaudioprocess = (e) => {
+        const data = e.inputBuffer.getChannelData(0);
+        for (let i = 0; i < data.length; i++) {
+          const v = Math.abs(data[i]);
+          if (v > window.rix4Heard.loudest) window.rix4Heard.loudest = v;
+          // The first second after the first sound: which tune began.
+          if ((start.length > 0 || v > 0) && start.length < 44100) start.push(Math.round(data[i] * 1e4));
+        }
+      };
+      connect.call(this, tap);
+      connect.call(tap, ctx.destination);
+    }
+    return result;
+  };
+}
+
+async function waitFor(page, fn, what, timeout = 15000, ...args) {
+  try {
+    await page.waitForFunction(fn, { timeout, polling: 50 }, ...args);
+  } catch (error) {
+    const text = await page.evaluate(() => document.getElementById('console').textContent).catch(() => '');
+    throw new Error(`${what} did not happen; console: ${JSON.stringify(text)}`, { cause: error });
+  }
+}
+
+// Pixel position of a frame coordinate on the page.
+async function at(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480 };
+}
+
+async function click(page, x, y, button = 'left') {
+  const p = await at(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await page.mouse.up({ button });
+  // Off the picture again, so that the arrow leaves the canvas for comparing.
+  await page.mouse.move(1, 1);
+}
+
+const consoleLines = (page) =>
+  page.$$eval('#console div', (divs) => divs.map((d) => d.textContent));
+
+describe('web edition', () => {
+  let browser;
+  let server;
+  let pictures;
+
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(site, 'rix4.wasm')), `no web edition in ${site}; run ./web.sh build`);
+    pictures = referencePictures();
+    server = await startServer(site);
+    browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (pictures) fs.rmSync(pictures, { recursive: true, force: true });
+  });
+
+  async function open(query = '', variant = '') {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1100, height: 900 });
+    await page.evaluateOnNewDocument(tapAudioOutput);
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e));
+    await page.goto(`${server.url}${variant}/index.html${query}`);
+    page.errors = errors;
+    return page;
+  }
+
+  // rows: the part of the picture to compare, first and last row.
+  async function expectPicture(page, name, rows = [0, 479]) {
+    const png = fs.readFileSync(path.join(pictures, `${name}.png`)).toString('base64');
+    // The picture settles within a frame or two of the click.
+    let result;
+    for (let tries = 0; tries < 40; tries++) {
+      result = await compareInPage(page, png, rows);
+      if (result.differing === 0) return;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    const seen = path.join(os.tmpdir(), `rix4-web-${name}.png`);
+    const url = await page.evaluate(() => document.getElementById('canvas').toDataURL());
+    fs.writeFileSync(seen, Buffer.from(url.split(',')[1], 'base64'));
+    assert.fail(`${name}: ${JSON.stringify(result)}; the canvas is in ${seen}`);
+  }
+
+  const canvasShown = (page) =>
+    waitFor(page, () => {
+      const c = document.getElementById('canvas');
+      return c.width === 640 && !document.body.classList.contains('ended') && window.Module?.calledRun;
+    }, 'the picture');
+
+  it('shows the screens as the native program draws them, and the mouse drives them', async () => {
+    const page = await open();
+    await canvasShown(page);
+    await expectPicture(page, 'title');
+    assert.deepEqual((await consoleLines(page)).slice(0, 2), ['■ Egérvezérlô detektálva', '■ VGA detektálva']);
+
+    await page.keyboard.press('Space');
+    await expectPicture(page, 'contents');
+
+    // "Hogyan írj cikket", four pages: one page per click, either way.
+    await click(page, 60, 157);
+    await expectPicture(page, 'article-05-01');
+    await click(page, 120, 440);  // next page
+    await expectPicture(page, 'article-05-02');
+    await click(page, 120, 440);
+    await expectPicture(page, 'article-05-03');
+    await click(page, 50, 440);  // previous page
+    await expectPicture(page, 'article-05-02');
+
+    // Back to the contents. The drawing state carries over between screens
+    // (as it did on DOS): the article's thin lines now draw the grid, so
+    // only the part above the grid is the first picture's.
+    await click(page, 300, 300, 'right');
+    await expectPicture(page, 'contents', [0, 79]);
+
+    await click(page, 327, 440);  // music
+    await expectPicture(page, 'music');
+    await click(page, 190, 440);  // home
+    await expectPicture(page, 'contents', [0, 79]);
+
+    await click(page, 390, 440);  // DOS
+    await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
+    assert.equal(await page.$eval('body', (b) => b.dataset.exitCode), '0');
+    assert.ok(await page.$eval('#restart', (b) => b.offsetWidth > 0), 'restart button shown');
+    assert.ok(await page.$eval('#canvas', (c) => c.offsetWidth === 0), 'picture gone');
+    assert.deepEqual((await consoleLines(page)).slice(0, 2), ['■ Egérvezérlô detektálva', '■ VGA detektálva']);
+
+    await Promise.all([page.waitForNavigation(), page.click('#restart')]);
+    await canvasShown(page);
+    await expectPicture(page, 'title');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('plays the music, and choice 2 plays the other tune', async () => {
+    const page = await open('?args=x+-s4');
+    await canvasShown(page);
+    await page.keyboard.press('Space');
+    await waitFor(page, () => window.rix4Heard.loudest > 0.01 && window.rix4Heard.starts.some((s) => s.length >= 44100),
+      'music at the output');
+    const firstTune = await page.evaluate(() => window.rix4Heard.starts.find((s) => s.length >= 44100));
+
+    await click(page, 327, 440);  // music
+    await expectPicture(page, 'music');
+    const heard = await page.evaluate(() => window.rix4Heard.starts.length);
+    const beginning = (n) => page.evaluate((k) => {
+      const s = window.rix4Heard.starts.slice(k).find((t) => t.length >= 44100);
+      return s ?? null;
+    }, n);
+
+    await click(page, 300, 221);  // choice 2
+    await waitFor(page, (k) => window.rix4Heard.starts.slice(k).some((s) => s.length >= 44100), 'tune 2', 15000, heard);
+    const secondTune = await beginning(heard);
+    const afterSecond = await page.evaluate(() => window.rix4Heard.starts.length);
+
+    await click(page, 300, 208);  // choice 1 again
+    await waitFor(page, (k) => window.rix4Heard.starts.slice(k).some((s) => s.length >= 44100), 'tune 1', 15000,
+      afterSecond);
+    const firstAgain = await beginning(afterSecond);
+
+    // Both tunes begin from their start: the first one sounds as before,
+    // the second one does not.
+    const same = (a, b) => a.slice(0, 8192).every((v, i) => Math.abs(v - b[i]) <= 1);
+    assert.ok(same(firstTune, firstAgain), 'choice 1 plays the first tune from its beginning');
+    assert.ok(!same(firstTune, secondTune), 'choice 2 plays another tune');
+    await page.close();
+  });
+
+  it('ends an invalid PULVO as the native program does', async () => {
+    const page = await open('?PULVO=-s9');
+    await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
+    const lines = await consoleLines(page);
+    assert.equal(lines.at(-1), 'Error: Illegal Sound Device');
+    assert.equal(await page.$eval('body', (b) => b.dataset.exitCode), '0');
+
+    const native = spawnSync(path.join(nativeBuild, 'rix4'), [], {
+      env: { ...process.env, PULVO: '-s9', SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+      encoding: 'utf8', timeout: 20000,
+    });
+    assert.equal(native.status, 0, native.error?.message ?? native.stderr);
+    assert.deepEqual(lines, native.stdout.trimEnd().split('\n'));
+    await page.close();
+  });
+
+  it('reads whatever the address holds as the native program would', async () => {
+    const cases = [
+      // [query, the last console line, or null when the title is reached]
+      ['?args=-s9', null],  // the first argument is never read
+      ['?args=x+-s9', 'Error: Illegal Sound Device'],
+      ['?args=x+-S1', 'Error: Unknown option character'],
+      ['?args=x+%3Cimg+src%3Dx+onerror%3Dalert(1)%3E', 'Error: Invalid command line option'],
+      ['?PULVO=%3Cimg+src%3Dx+onerror%3Dalert(1)%3E%FF+-s5', null],
+    ];
+    for (const [query, last] of cases) {
+      const page = await open(query);
+      if (last === null) {
+        await canvasShown(page);
+        await expectPicture(page, 'title');
+      } else {
+        await waitFor(page, () => document.body.classList.contains('ended'), `the end of ${query}`);
+        assert.equal((await consoleLines(page)).at(-1), last, query);
+      }
+      assert.equal(await page.$$eval('#console *', (n) => n.filter((e) => e.tagName !== 'DIV').length), 0, query);
+      assert.deepEqual(page.errors, [], query);
+      await page.close();
+    }
+  });
+
+  it('reports a missing tune and a damaged program in the page', async () => {
+    const page = await open('?args=x+-s5', '/without-rix4_1.s3m');
+    await canvasShown(page);
+    await page.keyboard.press('Space');
+    await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
+    assert.equal((await consoleLines(page)).at(-1), 'Error: File does not exist');
+    assert.ok(await page.$eval('#restart', (b) => b.offsetWidth > 0));
+    await page.close();
+
+    const broken = await open('', '/truncated-rix4.wasm');
+    await waitFor(broken, () => document.body.classList.contains('ended'), 'the load failure');
+    const text = (await consoleLines(broken)).join('\n');
+    assert.match(text, /rix4\.wasm/);
+    await broken.close();
+  });
+});
