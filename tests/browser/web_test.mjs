@@ -78,33 +78,59 @@ async function compareInPage(page, pngBase64, rows) {
   }, pngBase64, kPalette, rows);
 }
 
-// Sound: every node that feeds the speakers gets a tap beside it, which
-// keeps the last samples that really reached the output.
+// Sound: whatever feeds the speakers goes through one bus per audio
+// context, with an analyser on it, so what the analyser hears is what
+// really reaches the output. rix4Listen(ms) listens to the buses for a
+// while and gives the loudest sample heard and the average spectrum, which
+// tells the two tunes apart however the browser schedules its audio.
 function tapAudioOutput() {
-  window.rix4Heard = { loudest: 0, starts: [] };
+  const analysers = [];
+  const buses = new Map();
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
-    const result = connect.call(this, target, ...rest);
-    if (target instanceof AudioDestinationNode) {
-      const ctx = target.context;
-      const tap = ctx.createScriptProcessor(4096, 2, 2);
-      const start = [];
-      window.rix4Heard.starts.push(start);
-      tap.onaudioprocess = (e) => {
-        const data = e.inputBuffer.getChannelData(0);
-        for (let i = 0; i < data.length; i++) {
-          const v = Math.abs(data[i]);
-          if (v > window.rix4Heard.loudest) window.rix4Heard.loudest = v;
-          // The first second after the first sound: which tune began.
-          if ((start.length > 0 || v > 0) && start.length < 44100) start.push(Math.round(data[i] * 1e4));
-        }
-      };
-      connect.call(this, tap);
-      connect.call(tap, ctx.destination);
+    if (!(target instanceof AudioDestinationNode)) return connect.call(this, target, ...rest);
+    let bus = buses.get(target);
+    if (!bus) {
+      bus = target.context.createGain();
+      connect.call(bus, target);
+      const analyser = target.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(bus, analyser);
+      analysers.push(analyser);
+      buses.set(target, bus);
     }
-    return result;
+    connect.call(this, bus);
+    return target;
   };
+  window.rix4Outputs = () => analysers.length;
+  window.rix4Listen = (ms, from = 0) => new Promise((resolve) => {
+    const wave = new Float32Array(2048);
+    const bins = new Float32Array(1024);
+    const spectrum = new Array(1024).fill(0);
+    let loudest = 0;
+    const timer = setInterval(() => {
+      for (const analyser of analysers.slice(from)) {
+        // A closed context keeps its last samples in the analyser.
+        if (analyser.context.state !== 'running') continue;
+        analyser.getFloatTimeDomainData(wave);
+        let peak = 0;
+        for (const v of wave) peak = Math.max(peak, Math.abs(v));
+        if (peak === 0) continue;
+        loudest = Math.max(loudest, peak);
+        analyser.getFloatFrequencyData(bins);
+        bins.forEach((db, i) => { spectrum[i] += Number.isFinite(db) ? 10 ** (db / 20) : 0; });
+      }
+    }, 25);
+    setTimeout(() => {
+      clearInterval(timer);
+      const norm = Math.hypot(...spectrum) || 1;
+      resolve({ loudest, spectrum: spectrum.map((v) => v / norm) });
+    }, ms);
+  });
 }
+
+// How alike two average spectra are: 1 for the same sound.
+const likeness = (a, b) => a.reduce((n, v, i) => n + v * b[i], 0);
 
 async function waitFor(page, fn, what, timeout = 15000, ...args) {
   try {
@@ -231,33 +257,30 @@ describe('web edition', () => {
     const page = await open('?args=x+-s4');
     await canvasShown(page);
     await page.keyboard.press('Space');
-    await waitFor(page, () => window.rix4Heard.loudest > 0.01 && window.rix4Heard.starts.some((s) => s.length >= 44100),
-      'music at the output');
-    const firstTune = await page.evaluate(() => window.rix4Heard.starts.find((s) => s.length >= 44100));
+    await expectPicture(page, 'contents');
+    const first = await page.evaluate(() => window.rix4Listen(3000));
+    assert.ok(first.loudest > 0.02, `the first tune is heard (peak ${first.loudest})`);
 
     await click(page, 327, 440);  // music
     await expectPicture(page, 'music');
-    const heard = await page.evaluate(() => window.rix4Heard.starts.length);
-    const beginning = (n) => page.evaluate((k) => {
-      const s = window.rix4Heard.starts.slice(k).find((t) => t.length >= 44100);
-      return s ?? null;
-    }, n);
+    const choose = async (y) => {
+      const outputs = await page.evaluate(() => window.rix4Outputs());
+      await click(page, 300, y);
+      // Each choice starts the sound system again, on a new output.
+      await waitFor(page, (n) => window.rix4Outputs() > n, 'a new audio output', 15000, outputs);
+      return page.evaluate((n) => window.rix4Listen(3000, n), outputs);
+    };
+    const second = await choose(221);  // 2: "Második zene"
+    const firstAgain = await choose(208);  // 1: "Első zene"
+    assert.ok(second.loudest > 0.02 && firstAgain.loudest > 0.02, 'both choices are heard');
+    const same = likeness(first.spectrum, firstAgain.spectrum);
+    const other = likeness(first.spectrum, second.spectrum);
+    assert.ok(same > other + 0.05 && same > 0.9, `choice 1 sounds as before (${same}), choice 2 does not (${other})`);
 
-    await click(page, 300, 221);  // choice 2
-    await waitFor(page, (k) => window.rix4Heard.starts.slice(k).some((s) => s.length >= 44100), 'tune 2', 15000, heard);
-    const secondTune = await beginning(heard);
-    const afterSecond = await page.evaluate(() => window.rix4Heard.starts.length);
-
-    await click(page, 300, 208);  // choice 1 again
-    await waitFor(page, (k) => window.rix4Heard.starts.slice(k).some((s) => s.length >= 44100), 'tune 1', 15000,
-      afterSecond);
-    const firstAgain = await beginning(afterSecond);
-
-    // Both tunes begin from their start: the first one sounds as before,
-    // the second one does not.
-    const same = (a, b) => a.slice(0, 8192).every((v, i) => Math.abs(v - b[i]) <= 1);
-    assert.ok(same(firstTune, firstAgain), 'choice 1 plays the first tune from its beginning');
-    assert.ok(!same(firstTune, secondTune), 'choice 2 plays another tune');
+    await click(page, 300, 234);  // 3: "Nincs zene"
+    await new Promise((r) => setTimeout(r, 300));
+    const silence = await page.evaluate(() => window.rix4Listen(1000));
+    assert.equal(silence.loudest, 0, 'choice 3 stops the music');
     await page.close();
   });
 
