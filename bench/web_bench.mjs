@@ -96,7 +96,7 @@ async function main() {
   const page = await open('?args=x+-s5');
   await page.keyboard.press('Space');
   await new Promise((r) => setTimeout(r, 500));
-  const entry = await at(page, 60, 178);  // "Közvélemény kutatás", several pages
+  const entry = await at(page, 400, 131);  // "SCEneST `96", 27 pages
   await page.mouse.click(entry.x, entry.y);
   await new Promise((r) => setTimeout(r, 300));
   const next = await at(page, 120, 440);

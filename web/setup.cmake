@@ -21,6 +21,18 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 
+# A new prefix (the toolchain script's options changed) must be looked up
+# afresh: pkg-config's results stay in the cache otherwise.
+if(NOT RIX4_WEB_PREFIX STREQUAL RIX4_WEB_PREFIX_USED)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(name IN LISTS cached)
+    if(name MATCHES "^(__pkg_config_checked_|pkgcfg_lib_)(SDL2|XMP)")
+      unset(${name} CACHE)
+    endif()
+  endforeach()
+  set(RIX4_WEB_PREFIX_USED "${RIX4_WEB_PREFIX}" CACHE INTERNAL "")
+endif()
+
 include(${RIX4_HOST_TOOLS})
 
 # The program ends by throwing to main (see platform/process.h).

@@ -11,7 +11,7 @@ sdl_version=$(dpkg-query -W -f='${Version}' libsdl2-dev)
 xmp_version=$(dpkg-query -W -f='${Version}' libxmp-dev)
 em_version=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\).*/\1/p')
 # Bump the last field whenever the build options below change.
-prefix="${XDG_CACHE_HOME:-$HOME/.cache}/rix4/web-em${em_version}-sdl${sdl_version%%+*}-xmp${xmp_version%%-*}-1"
+prefix="${XDG_CACHE_HOME:-$HOME/.cache}/rix4/web-em${em_version}-sdl${sdl_version%%+*}-xmp${xmp_version%%-*}-2"
 
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -76,8 +76,13 @@ mkdir -p "$stage"
 log "building libxmp"
 (
   cd "$scratch"/libxmp-*/
+  # The magazine plays S3M and MOD modules, loaded from memory: the loaders
+  # of the other formats, the depackers and the ProWizard converters would
+  # only make the page larger. The player and the mixer stay as they are.
+  sed -i -E '/^\s*&libxmp_loader_/{/&libxmp_loader_(mod|flt|st|s3m),/!d}' src/format.c
+  grep -q '&libxmp_loader_s3m,' src/format.c || { log "libxmp's loader table has changed"; exit 1; }
   emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$stage" \
-    --disable-shared --enable-static CFLAGS="-Os" >&2
+    --disable-shared --enable-static CFLAGS="-Os -DLIBXMP_NO_PROWIZARD -DLIBXMP_NO_DEPACKERS" >&2
   emmake make -j"$jobs" >&2
   emmake make install >&2
 )
@@ -85,12 +90,14 @@ log "building libxmp"
 log "building SDL2 (its configure step takes minutes)"
 (
   cd "$scratch"/libsdl2-*/
-  # Only video, events and audio are used: the rest would only grow the page.
+  # Only the window surface, the events and the audio output are used; the
+  # renderer with its blitters and the rest would only make the page larger.
   emcmake cmake -S . -B build -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$stage" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
     -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
-    -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_RENDER=ON -DSDL_FILESYSTEM=OFF \
-    -DSDL_LOCALE=OFF -DSDL_MISC=OFF >&2
+    -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_RENDER=OFF -DSDL_FILESYSTEM=OFF \
+    -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
+    -DSDL_DUMMYAUDIO=OFF -DSDL_DISKAUDIO=OFF >&2
   cmake --build build -j"$jobs" >&2
   cmake --install build >&2
 )

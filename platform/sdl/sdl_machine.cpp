@@ -4,6 +4,7 @@
 
 #include "platform/sdl/event_wait.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,12 @@ bool SdlMachine::InitVideo() {
     // SDL_RENDER_DRIVER set in the environment still wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#ifdef __EMSCRIPTEN__
+    // SDL would hand the tab back to the browser after every picture; the
+    // mouse read does that already, and only its wait may put the program
+    // aside (see web/asyncify.json).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
   }
   return video_ok_;
@@ -76,6 +83,7 @@ void SdlMachine::OpenDisplay() {
   window_ = SDL_CreateWindow("RIX #4", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                              kScreenHeight * scale, flags);
   if (!window_) return;
+#ifndef __EMSCRIPTEN__
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return;
@@ -83,6 +91,7 @@ void SdlMachine::OpenDisplay() {
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);
+#endif
   pixels_.assign(static_cast<std::size_t>(kScreenWidth * kScreenHeight), 0xFF000000u);
   SDL_ShowCursor(SDL_DISABLE);
   key_waiting_ = false;
@@ -92,8 +101,10 @@ void SdlMachine::OpenDisplay() {
 }
 
 void SdlMachine::CloseDisplay() {
+#ifndef __EMSCRIPTEN__
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
+#endif
   if (window_) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
@@ -101,7 +112,11 @@ void SdlMachine::CloseDisplay() {
 }
 
 void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
+#ifdef __EMSCRIPTEN__
+  if (!window_) return;
+#else
   if (!renderer_ || !texture_) return;
+#endif
   for (std::size_t i = 0; i < frame.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[frame[i] & 15];
   if (cursor_shown && pointer_over_ && SDL_GetMouseFocus() == window_) {
     const MouseSample& p = input_.Current();
@@ -114,11 +129,33 @@ void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
       }
     }
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the window's own surface is the canvas, and SDL is built
+  // without its renderer, which would be most of its size there.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->format->BytesPerPixel != 4 || surface->w < kScreenWidth || surface->h < kScreenHeight)
+    return;
+  const bool same_layout = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                           surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    const std::uint32_t* from = &pixels_[static_cast<std::size_t>(y * kScreenWidth)];
+    if (same_layout) {
+      std::copy(from, from + kScreenWidth, row);
+      continue;
+    }
+    for (int x = 0; x < kScreenWidth; ++x)
+      row[x] = SDL_MapRGB(surface->format, static_cast<Uint8>(from[x] >> 16), static_cast<Uint8>(from[x] >> 8),
+                          static_cast<Uint8>(from[x]));
+  }
+  SDL_UpdateWindowSurface(window_);
+#else
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+#endif
 }
 
 void SdlMachine::ToggleFullscreen() {

@@ -265,7 +265,14 @@ KitError SdlSoundKit::DeviceStart(SoundDeviceId device, const DeviceValues&, std
     want.freq = s.rate;
     want.format = s.sample_bytes == 1 ? AUDIO_U8 : AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(s.channels);
+#ifdef __EMSCRIPTEN__
+    // A browser runs the callback on the page's own thread: fewer, larger
+    // buffers wake the page less often, and background music needs no
+    // quick response.
+    want.samples = 4096;
+#else
     want.samples = 1024;
+#endif
     want.callback = &State::Callback;
     want.userdata = &s;
     // SDL converts to whatever the output really takes.

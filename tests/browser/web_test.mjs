@@ -324,6 +324,30 @@ describe('web edition', () => {
     }
   });
 
+  it('behaves as a machine without audio where the browser has no audio output', async () => {
+    // The native program on a system whose audio cannot come up.
+    const native = (args) => spawnSync(path.join(nativeBuild, 'rix4'), args, {
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'none' },
+      encoding: 'utf8', timeout: 3000,
+    }).stdout.trimEnd().split('\n');
+    for (const [query, args, ends] of [['', [], false], ['?args=x+-s4', ['x', '-s4'], true]]) {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        delete window.AudioContext;
+        delete window.webkitAudioContext;
+      });
+      await page.goto(`${server.url}/index.html${query}`);
+      if (ends) {
+        await waitFor(page, () => document.body.classList.contains('ended'), `the end of ${query}`);
+      } else {
+        await canvasShown(page);
+      }
+      const expected = native(args);
+      assert.deepEqual((await consoleLines(page)).slice(0, expected.length), expected, query);
+      await page.close();
+    }
+  });
+
   it('reports a missing tune and a damaged program in the page', async () => {
     const page = await open('?args=x+-s5', '/without-rix4_1.s3m');
     await canvasShown(page);
