@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 .ci/install-missing .ci/packages
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target rix4 rix4_music_files
 cd build
 exec ./rix4 "$@"

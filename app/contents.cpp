@@ -11,13 +11,8 @@ using namespace platform::literals;
 
 namespace {
 
-struct TextRow {
-  int x, y, colour;
-  std::string_view text;
-};
-
 // Drawn in this order, each with its shadow first.
-constexpr TextRow kRows[] = {
+constexpr ContentsRow kRows[] = {
     {5, 87, 14, "RIX Project                             SCENE"_cp437},
     {10, 100, 15, "Bevezetô                    /MR.WEMB    Cool BBS                    /MR.WEMB"_cp437},
     {10, 113, 15, "Bevezetô 2                  /PULVO      ALLBBS                      /MR.WEMB"_cp437},
@@ -65,7 +60,7 @@ void DrawContents() {
   DrawPageTitle(237, "Tartalomjegyzék"_cp437);
   DrawPageIndicator(307, "1/1");
   SetTextStyle(kDefaultFont, kHorizDir, 1);
-  for (const TextRow& row : kRows) {
+  for (const ContentsRow& row : kRows) {
     SetColor(8);
     OutTextXY(row.x + 2, row.y + 2, row.text);
     SetColor(row.colour);
@@ -75,6 +70,8 @@ void DrawContents() {
 }
 
 }  // namespace
+
+std::span<const ContentsRow> ContentsRows() { return kRows; }
 
 HotRect ContentsEntryArea(int entry) {
   const int index = entry - 1;

@@ -18,7 +18,7 @@ constexpr HotRect kChoice3{250, 363, 229, 239};
 // No test whether the module already plays: choosing it restarts it.
 void PlayModule(std::string_view file) {
   if (MusicOn == 1) StopMusic();
-  StartSoundSystem();
+  MusicStart();
   CurrentModule = MusicPlayModule(file, 0);
   MusicOn = 1;
 }

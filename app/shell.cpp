@@ -2,6 +2,7 @@
 
 #include "articles/article.h"
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
@@ -47,14 +48,6 @@ void ResetProgramGlobals() {
   MusicResetGlobals();
 }
 
-// The settings are read afresh on every start; the first argument is never read.
-void StartSoundSystem() {
-  MusicSetDefaults();
-  MusicParseEnvironment();
-  MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
-  MusicInit();
-}
-
 void StopMusic() {
   MusicStopModule(CurrentModule);
   MusicClose();
@@ -81,7 +74,7 @@ void MagazineMain() {
 
   // A trial start while still in text mode, so that a bad option or a
   // missing device ends the program before any graphics.
-  StartSoundSystem();
+  MusicStart();
   MusicClose();
 
   RegisterDriversAndFonts();
@@ -89,7 +82,7 @@ void MagazineMain() {
   TitleScreen();
 
   MusicOn = 1;
-  StartSoundSystem();
+  MusicStart();
   CurrentModule = MusicPlayModule(kFirstModule, 0);
 
   State state = State::kContents;

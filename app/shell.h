@@ -3,6 +3,7 @@
 // orderly exit.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "screen/mouse.h"
@@ -26,12 +27,19 @@ inline constexpr std::string_view kSecondModule = "rix4_2.s3m(1)";
 // Music stopped if it plays, graphics closed, exit code 0.
 [[noreturn]] void LeaveProgram();
 
-void StartSoundSystem();
 void StopMusic();
 
 // Every global of the program back to its start value, as when the program
 // is loaded (the in-process tests run it many times).
 void ResetProgramGlobals();
+
+// The text rows of the contents screen, in the order drawn: colour 14 for the
+// group headings, 15 for the entries.
+struct ContentsRow {
+  int x, y, colour;
+  std::string_view text;  // CP437
+};
+std::span<const ContentsRow> ContentsRows();
 
 // The hot area of contents entry 1..41 (left column 1..22, right 23..41).
 HotRect ContentsEntryArea(int entry);

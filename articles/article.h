@@ -17,13 +17,13 @@ struct ArticleLine {
 };
 
 struct ArticlePage {
-  std::int16_t indicatorX;
+  std::int16_t indicator_x;
   std::span<const ArticleLine> lines;
 };
 
 struct Article {
   std::string_view title;  // CP437, leading and trailing spaces included
-  std::int16_t titleX;
+  std::int16_t title_x;
   std::span<const ArticlePage> pages;
 };
 

@@ -14,14 +14,14 @@ void DrawPage(const Article& article, int k) {
   const ArticlePage& page = article.pages[static_cast<std::size_t>(k - 1)];
   DrawPageFrame();
 
-  DrawPageTitle(article.titleX, article.title);
+  DrawPageTitle(article.title_x, article.title);
 
   // "k/n", computed, never stored.
   std::array<char, 16> indicator{};
   char* end = std::to_chars(indicator.data(), indicator.data() + 6, k).ptr;
   *end++ = '/';
   end = std::to_chars(end, indicator.data() + indicator.size(), static_cast<int>(article.pages.size())).ptr;
-  DrawPageIndicator(page.indicatorX, std::string_view(indicator.data(), static_cast<std::size_t>(end - indicator.data())));
+  DrawPageIndicator(page.indicator_x, std::string_view(indicator.data(), static_cast<std::size_t>(end - indicator.data())));
 
   for (const ArticleLine& line : page.lines) {
     SetTextStyle(line.font, kHorizDir, line.size);

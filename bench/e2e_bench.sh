@@ -52,10 +52,10 @@ unset WAYLAND_DISPLAY PULVO
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 scale=2
 
-median() {
-  sort -g | awk '{ v[NR] = $1 } END {
+median() {  # [printf format]
+  sort -g | awk -v f="${1:-%.2f}\n" '{ v[NR] = $1 } END {
     if (NR == 0) { print "n/a"; exit }
-    if (NR % 2) printf "%.2f\n", v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    if (NR % 2) printf f, v[(NR + 1) / 2]; else printf f, (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # --- helpers for driving the program -------------------------------------------------
@@ -74,15 +74,28 @@ wait_screen() {  # ref.png
   done
   die "the display never showed $(basename "$1")"
 }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-idle_percent() {  # pid
+# Processor time of all the program's threads in nanoseconds (the
+# scheduler's own count: the clock ticks of /proc/PID/stat are too coarse for
+# a tenth of a per cent), and how often each thread woke: the main thread,
+# and all the others (the audio output's) together.
+idle_sample() {  # pid
+  local task main=0 others=0 ns=0 n
+  for task in /proc/"$1"/task/*; do
+    ns=$((ns + $(cut -d' ' -f1 "$task/schedstat")))
+    n=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")
+    if [ "${task##*/}" = "$1" ]; then main=$n; else others=$((others + n)); fi
+  done
+  echo "$ns $main $others"
+}
+# Prints: per cent of a core, main-thread wakeups a second, other wakeups a second.
+idle_measure() {  # pid
   local before after
   pointer_away
   sleep 1
-  before=$(cpu_ticks "$1")
+  before=$(idle_sample "$1")
   sleep "$idle"
-  after=$(cpu_ticks "$1")
-  awk -v t="$(getconf CLK_TCK)" -v d=$((after - before)) -v s="$idle" 'BEGIN { printf "%.2f\n", 100 * d / t / s }'
+  after=$(idle_sample "$1")
+  echo "$before $after" | awk -v s="$idle" '{ printf "%.3f %.1f %.1f\n", ($4 - $1) / 1e7 / s, ($5 - $2) / s, ($6 - $3) / s }'
 }
 
 # SCEneST `96, the longest article (27 pages), in the right column.
@@ -117,7 +130,7 @@ for run in $(seq "$runs"); do
     "$tool" time-click "$win" "$from" "$to" "$scale" "${next_page[@]}" >>"$work/turn.txt" ||
       die "page turn timing failed"
   done
-  idle_percent "$pid" >>"$work/idle-on.txt"
+  idle_measure "$pid" >>"$work/idle-on.txt"
 
   click "${home[@]}"
   click "${music[@]}"
@@ -127,7 +140,7 @@ for run in $(seq "$runs"); do
   click "${home[@]}"
   click "${long_entry[@]}"
   wait_screen "$work/ref/article-$long_article-01.png"
-  idle_percent "$pid" >>"$work/idle-off.txt"
+  idle_measure "$pid" >>"$work/idle-off.txt"
 
   # The exit button acts on the contents screen only.
   click "${home[@]}"
@@ -166,14 +179,19 @@ verdict() {  # value goal: "yes" when value < goal
 row() { printf '| %-44s | %10s | %-4s | %-22s | %-4s |\n' "$@"; }
 
 title=$(median <"$work/title.txt") turn=$(median <"$work/turn.txt")
-on=$(median <"$work/idle-on.txt") off=$(median <"$work/idle-off.txt") rss=$(median <"$work/rss.txt")
+column() { cut -d' ' -f"$1" "$2" | median "$3"; }  # field file format
+on=$(column 1 "$work/idle-on.txt" %.3f) off=$(column 1 "$work/idle-off.txt" %.3f) rss=$(median <"$work/rss.txt")
+on_main=$(column 2 "$work/idle-on.txt" %.1f) on_audio=$(column 3 "$work/idle-on.txt" %.1f)
+off_main=$(column 2 "$work/idle-off.txt" %.1f) off_audio=$(column 3 "$work/idle-off.txt" %.1f)
 echo
 row "Measure (median)" "Value" "Runs" "Goal" "Met"
 row "--------------------------------------------" "----------" "----" "----------------------" "----"
-row "start to title shown" "$title ms" "$(wc -l <"$work/title.txt")" "< 150 ms" "$(verdict "$title" 150)"
+row "start to title shown" "$title ms" "$(wc -l <"$work/title.txt")" "<= 50 ms" "$(verdict "$title" 50.01)"
 row "next-page click to new page shown" "$turn ms" "$(wc -l <"$work/turn.txt")" "< 16.7 ms (a refresh)" "$(verdict "$turn" 16.7)"
-row "processor, page waiting ${idle} s, music off" "$off %" "$runs" "< 1 % of a core" "$(verdict "$off" 1)"
-row "processor, page waiting ${idle} s, music on" "$on %" "$runs" "< 3 % of a core" "$(verdict "$on" 3)"
+row "processor, page waiting ${idle} s, music off" "$off %" "$runs" "<= 0.05 % of a core" "$(verdict "$off" 0.0501)"
+row "processor, page waiting ${idle} s, music on" "$on %" "$runs" "<= 0.5 % of a core" "$(verdict "$on" 0.501)"
+row "wakeups a second, music off: main, others" "$off_main, $off_audio" "$runs" "no timer: 0" ""
+row "wakeups a second, music on: main, others" "$on_main, $on_audio" "$runs" "one a buffer" ""
 row "peak memory (maximum resident set)" "$rss MB" "$runs" "< 40 MB" "$(verdict "$rss" 40)"
 row "processor time to mix a minute of music" "$mix ms" "$runs" "< 600 ms (1 % of it)" "$(verdict "$mix" 600)"
 row "start, title, end (hyperfine)" "$whole ms" "$runs" "" ""

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/test/test_machine.h"
+#include "testing/test_machine.h"
 #include "screen/page_frame.h"
 
 namespace {

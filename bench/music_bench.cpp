@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/sound_kit_sdl.h"
-#include "tests/music/module_writer.h"
+#include "tools/modwriter/small_modules.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void MixOneMinute(benchmark::State& state) {
     made = pattern;
     fs::current_path(made);
     std::ofstream("rix4_1.s3m", std::ios::binary)
-        << module_writer::S3m({.channels = 8, .rows = 64, .speed = 6, .sample_bytes = 400000});
+        << modwriter::SmallS3m({.channels = 8, .rows = 64, .speed = 6, .sample_bytes = 400000});
   }
 
   SdlSoundKit kit;

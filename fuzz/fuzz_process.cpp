@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "music/music.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
@@ -40,9 +39,3 @@ void ExitProgram(int code) { throw platform::ProgramExit{code}; }
 void ConsoleWriteLine(std::string_view cp437) { CurrentProcess().console.emplace_back(cp437); }
 
 void SetTextMode() { ++CurrentProcess().text_mode_switches; }
-
-void fuzz::ReadSoundOptions() {
-  MusicSetDefaults();
-  MusicParseEnvironment();
-  MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
-}

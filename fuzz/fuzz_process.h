@@ -17,10 +17,6 @@ struct Process {
 
 Process& CurrentProcess();
 
-// The shell's reading of the sound options before each start: defaults,
-// then PULVO, then the command line from its second argument.
-void ReadSoundOptions();
-
 // Stops the fuzzer with a message: the input broke a rule of the program.
 [[noreturn]] void Broken(const char* what);
 

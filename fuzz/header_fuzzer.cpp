@@ -8,8 +8,9 @@
 
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
-#include "platform/test/recording_kit.h"
+#include "testing/recording_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Process& process = fuzz::CurrentProcess();
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool playing = false;
   try {
-    fuzz::ReadSoundOptions();
+    MusicReadSettings();
     MusicInit();
     CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
     playing = true;

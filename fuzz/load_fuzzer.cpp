@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
 
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool playing = false;
   try {
-    fuzz::ReadSoundOptions();
+    MusicReadSettings();
     MusicInit();
     CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
     playing = true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/music/module_writer.h"
+#include "tools/modwriter/small_modules.h"
 
 namespace fs = std::filesystem;
 
@@ -24,20 +24,20 @@ int main(int argc, char** argv) {
     std::ofstream(path, std::ios::binary) << bytes;
   };
 
-  using module_writer::Mod;
-  using module_writer::S3m;
+  using modwriter::SmallMod;
+  using modwriter::SmallS3m;
   for (int channels : {1, 4, 8, 16, 32})
-    write(modules / ("s3m-" + std::to_string(channels) + "ch.s3m"), S3m({.channels = channels}));
-  write(modules / "s3m-long.s3m", S3m({.channels = 6, .rows = 64, .speed = 6, .tempo = 150, .sample_bytes = 4000}));
-  write(modules / "s3m-with-mod-tag.s3m", S3m({.channels = 4}, "M.K."));
+    write(modules / ("s3m-" + std::to_string(channels) + "ch.s3m"), SmallS3m({.channels = channels}));
+  write(modules / "s3m-long.s3m", SmallS3m({.channels = 6, .rows = 64, .speed = 6, .tempo = 150, .sample_bytes = 4000}));
+  write(modules / "s3m-with-mod-tag.s3m", SmallS3m({.channels = 4}, "M.K."));
   const std::vector<std::pair<std::string, int>> tags = {
       {"M.K.", 4}, {"M!K!", 4}, {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6}, {"8CHN", 8},
       {"16CH", 16}, {"32CH", 32}, {"TDZ4", 4}};
   for (const auto& [tag, channels] : tags)
-    write(modules / ("mod-" + tag + ".mod"), Mod({.channels = channels}, tag));
-  write(modules / "mod-speed.mod", Mod({.channels = 4, .mod_speed_effect = 0x21}, "M.K."));
-  write(modules / "mod-untagged.mod", Mod({}, ""));
-  write(modules / "short.s3m", S3m({}).substr(0, 1083));
+    write(modules / ("mod-" + tag + ".mod"), SmallMod({.channels = channels}, tag));
+  write(modules / "mod-speed.mod", SmallMod({.channels = 4, .mod_speed_effect = 0x21}, "M.K."));
+  write(modules / "mod-untagged.mod", SmallMod({}, ""));
+  write(modules / "short.s3m", SmallS3m({}).substr(0, 1083));
 
   const std::vector<std::string> lines = {
       "-s4 -m22050\nx\n-s5",

@@ -12,8 +12,9 @@
 
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
-#include "platform/test/recording_kit.h"
+#include "testing/recording_kit.h"
 
 namespace {
 
@@ -36,11 +37,11 @@ void CheckFatalEnd(int code, const fuzz::Process& process) {
 }
 
 void CheckShutDown(const platform::RecordingKit& kit) {
-  using namespace music;
+  const music::RunTimeState& run = music::front_end.run;
   // The device and player references are let go only by the steps that
   // stop them, so a device that never started stays chosen.
-  if (EmsStarted || TimerStarted || DeviceStarted || ChannelsOpen || PlayerAttached || ModulePlaying ||
-      PlayerTicking || NameBuffer)
+  if (run.EmsStarted || run.TimerStarted || run.DeviceStarted || run.ChannelsOpen || run.PlayerAttached ||
+      run.ModulePlaying || run.PlayerTicking || run.NameBuffer)
     fuzz::Broken("a flag or the name buffer survived the shutdown");
   if (kit.timer_running) fuzz::Broken("the timer still runs");
   for (bool started : kit.device_started)
@@ -82,15 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool parsed = false;
   try {
-    fuzz::ReadSoundOptions();
+    MusicReadSettings();
     parsed = true;
     if (!kit.calls.empty()) fuzz::Broken("reading the options called the kit");
-    using namespace music;
-    if (DeviceNumber < -1 || DeviceNumber >= platform::kSoundDeviceCount) fuzz::Broken("device number out of range");
-    if ((OutputMode & 3) == 3 || (OutputMode & 12) == 12 || (OutputMode & ~15) != 0)
-      fuzz::Broken("output mode with both bits of a pair");
+    const music::Settings& settings = music::front_end.settings;
+    if (settings.DeviceNumber < -1 || settings.DeviceNumber >= platform::kSoundDeviceCount)
+      fuzz::Broken("device number out of range");
+    const std::uint16_t mode = settings.OutputMode;
+    if ((mode & 3) == 3 || (mode & 12) == 12 || (mode & ~15) != 0) fuzz::Broken("output mode with both bits of a pair");
     MusicInit();
-    if (!TimerStarted || !DeviceStarted || !CurrentDevice) fuzz::Broken("MusicInit returned unstarted");
+    const music::RunTimeState& run = music::front_end.run;
+    if (!run.TimerStarted || !run.DeviceStarted || !run.CurrentDevice) fuzz::Broken("MusicInit returned unstarted");
     MusicClose();
     if (!process.console.empty() && process.console.back().rfind("Error: ", 0) == 0)
       fuzz::Broken("an Error line on a run that went on");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "music/music.h"
+#include "music/state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/process.h"
@@ -10,8 +10,6 @@
 using platform::literals::operator""_cp437;
 
 namespace music {
-
-namespace {
 
 using platform::SoundDeviceId;
 
@@ -23,20 +21,7 @@ constexpr std::array<SoundDevice, platform::kSoundDeviceCount> kBuiltInDevices =
     {SoundDeviceId::kNoSound, {0, 0, 0}, "■ Nincs hangkártya"_cp437},
 }};
 
-}  // namespace
-
-std::array<SoundDevice, platform::kSoundDeviceCount> SoundDevices = kBuiltInDevices;
-
-bool EmsStarted = false;
-bool TimerStarted = false;
-bool DeviceStarted = false;
-bool ChannelsOpen = false;
-bool PlayerAttached = false;
-bool ModulePlaying = false;
-bool PlayerTicking = false;
-SoundDevice* CurrentDevice = nullptr;
-const ModulePlayer* CurrentPlayer = nullptr;
-std::unique_ptr<char[]> NameBuffer;
+FrontEnd front_end;
 
 const std::array<std::string_view, 32> KitErrorMessages = {
     "OK",
@@ -90,21 +75,22 @@ void CheckRelease(platform::KitError code) {
 
 void MusicDetectDevice() {
   platform::SoundKit& kit = platform::CurrentSoundKit();
-  CurrentDevice = nullptr;
+  auto& [settings, run, devices] = front_end;
+  run.CurrentDevice = nullptr;
   std::size_t i = 0;
-  while (CurrentDevice == nullptr && i < SoundDevices.size()) {
-    SoundDevice& entry = SoundDevices[i];
+  while (run.CurrentDevice == nullptr && i < devices.size()) {
+    SoundDevice& entry = devices[i];
     platform::DeviceValues found_values = entry.values;
     std::uint16_t found = 0;
     CheckKit(kit.DeviceDetect(entry.id, found_values, found));
     if (found == 1) {
       entry.values = found_values;
-      DeviceNumber = static_cast<std::int16_t>(i);
-      CurrentDevice = &entry;
+      settings.DeviceNumber = static_cast<std::int16_t>(i);
+      run.CurrentDevice = &entry;
     }
     ++i;
   }
-  ConsoleWriteLine(SoundDevices[i - 1].detect_line);
+  ConsoleWriteLine(devices[i - 1].detect_line);
 }
 
 }  // namespace music
@@ -116,77 +102,79 @@ ModuleHandle CurrentModule = nullptr;
 
 void MusicInit() {
   platform::SoundKit& kit = platform::CurrentSoundKit();
+  auto& [settings, run, devices] = front_end;
 
-  EmsStarted = false;
+  run.EmsStarted = false;
   kit.switches.UseEms = 0;
   kit.switches.EmsOnly = 0;
-  if (!EmsDisabled) {
+  if (!settings.EmsDisabled) {
     std::uint16_t present = 0;
     CheckKit(kit.EmsDetect(present));
     if (present == 1) {
-      EmsStarted = true;
+      run.EmsStarted = true;
       kit.switches.UseEms = 1;
     }
   }
 
-  if (DeviceNumber == -1) {
+  if (settings.DeviceNumber == -1) {
     MusicDetectDevice();
-    if (CurrentDevice == nullptr) MusicError("Unable to detect Sound Device");
+    if (run.CurrentDevice == nullptr) MusicError("Unable to detect Sound Device");
   } else {
-    CurrentDevice = &SoundDevices.at(static_cast<std::size_t>(DeviceNumber));
-    if (Port == kNoPort && Irq == kNoIrq && Dma == kNoDma) {
-      platform::DeviceValues found_values = CurrentDevice->values;
+    run.CurrentDevice = &devices.at(static_cast<std::size_t>(settings.DeviceNumber));
+    if (settings.Port == kNoPort && settings.Irq == kNoIrq && settings.Dma == kNoDma) {
+      platform::DeviceValues found_values = run.CurrentDevice->values;
       std::uint16_t found = 0;
-      CheckKit(kit.DeviceDetect(CurrentDevice->id, found_values, found));
+      CheckKit(kit.DeviceDetect(run.CurrentDevice->id, found_values, found));
       if (found != 1) MusicError("Unable to detect Sound Device values");
-      CurrentDevice->values = found_values;
+      run.CurrentDevice->values = found_values;
     }
   }
 
   // After detection, so that forced values win over what it found.
-  if (Port != kNoPort) CurrentDevice->values.port = Port;
-  if (Irq != kNoIrq) CurrentDevice->values.irq = Irq;
-  if (Dma != kNoDma) CurrentDevice->values.dma = Dma;
+  if (settings.Port != kNoPort) run.CurrentDevice->values.port = settings.Port;
+  if (settings.Irq != kNoIrq) run.CurrentDevice->values.irq = settings.Irq;
+  if (settings.Dma != kNoDma) run.CurrentDevice->values.dma = settings.Dma;
 
   CheckKit(kit.TimerStart());
-  TimerStarted = true;
-  CheckKit(kit.DeviceStart(CurrentDevice->id, CurrentDevice->values, MixingRate, OutputMode));
-  DeviceStarted = true;
+  run.TimerStarted = true;
+  CheckKit(kit.DeviceStart(run.CurrentDevice->id, run.CurrentDevice->values, settings.MixingRate, settings.OutputMode));
+  run.DeviceStarted = true;
 }
 
 void MusicClose() {
   platform::SoundKit& kit = platform::CurrentSoundKit();
-  NameBuffer.reset();
+  RunTimeState& run = front_end.run;
+  run.NameBuffer.reset();
   // The player's timer drive goes first, before anything it uses.
-  if (PlayerTicking) {
-    CheckRelease(kit.PlayerTimerOff(CurrentPlayer->id));
-    PlayerTicking = false;
+  if (run.PlayerTicking) {
+    CheckRelease(kit.PlayerTimerOff(run.CurrentPlayer->id));
+    run.PlayerTicking = false;
   }
-  if (ModulePlaying) {
-    CheckRelease(kit.PlayerHalt(CurrentPlayer->id));
-    ModulePlaying = false;
+  if (run.ModulePlaying) {
+    CheckRelease(kit.PlayerHalt(run.CurrentPlayer->id));
+    run.ModulePlaying = false;
   }
-  if (PlayerAttached) {
-    CheckRelease(kit.PlayerDetach(CurrentPlayer->id));
-    PlayerAttached = false;
-    CurrentPlayer = nullptr;
+  if (run.PlayerAttached) {
+    CheckRelease(kit.PlayerDetach(run.CurrentPlayer->id));
+    run.PlayerAttached = false;
+    run.CurrentPlayer = nullptr;
   }
-  if (ChannelsOpen) {
-    CheckRelease(kit.DeviceCloseChannels(CurrentDevice->id));
-    ChannelsOpen = false;
+  if (run.ChannelsOpen) {
+    CheckRelease(kit.DeviceCloseChannels(run.CurrentDevice->id));
+    run.ChannelsOpen = false;
   }
-  if (DeviceStarted) {
-    CheckRelease(kit.DeviceStop(CurrentDevice->id));
-    DeviceStarted = false;
-    CurrentDevice = nullptr;
+  if (run.DeviceStarted) {
+    CheckRelease(kit.DeviceStop(run.CurrentDevice->id));
+    run.DeviceStarted = false;
+    run.CurrentDevice = nullptr;
   }
-  if (TimerStarted) {
+  if (run.TimerStarted) {
     CheckRelease(kit.TimerStop());
-    TimerStarted = false;
+    run.TimerStarted = false;
   }
-  if (EmsStarted) {
+  if (run.EmsStarted) {
     CheckRelease(kit.EmsRelease());
-    EmsStarted = false;
+    run.EmsStarted = false;
   }
 }
 
@@ -204,9 +192,7 @@ void MusicUninitError(std::string_view message) {
 }
 
 void MusicResetGlobals() {
-  ResetSettings();
-  SoundDevices = kBuiltInDevices;
-  ResetRunTimeState();
+  front_end = FrontEnd{};
   MusicOn = 0;
   CurrentModule = nullptr;
 }

@@ -3,18 +3,10 @@
 
 #include <string>
 
-#include "music/music.h"
+#include "music/state.h"
 #include "platform/process.h"
 
 namespace music {
-
-std::int16_t DeviceNumber = -1;
-std::uint16_t Port = kNoPort;
-std::uint8_t Irq = kNoIrq;
-std::uint8_t Dma = kNoDma;
-std::uint16_t MixingRate = 44100;
-std::uint16_t OutputMode = 0;
-bool EmsDisabled = false;
 
 namespace {
 
@@ -29,12 +21,13 @@ int HexWorth(char c) {
 
 void ApplyOutputModeLetters(std::string_view letters) {
   using namespace platform::output_mode;
+  std::uint16_t& mode = front_end.settings.OutputMode;
   for (char c : letters) {
     switch (c) {
-      case '8': OutputMode = static_cast<std::uint16_t>((OutputMode | k8Bit) & ~k16Bit); break;
-      case '1': OutputMode = static_cast<std::uint16_t>((OutputMode | k16Bit) & ~k8Bit); break;
-      case 'm': OutputMode = static_cast<std::uint16_t>((OutputMode | kMono) & ~kStereo); break;
-      case 's': OutputMode = static_cast<std::uint16_t>((OutputMode | kStereo) & ~kMono); break;
+      case '8': mode = static_cast<std::uint16_t>((mode | k8Bit) & ~k16Bit); break;
+      case '1': mode = static_cast<std::uint16_t>((mode | k16Bit) & ~k8Bit); break;
+      case 'm': mode = static_cast<std::uint16_t>((mode | kMono) & ~kStereo); break;
+      case 's': mode = static_cast<std::uint16_t>((mode | kStereo) & ~kMono); break;
       default: MusicError("Invalid output mode character");
     }
   }
@@ -81,18 +74,19 @@ void MusicParseOption(std::string_view option) {
   if (option.empty()) MusicError("Unknown option character");
   const std::string_view value = option.substr(1);
   platform::KitSwitches& kit = platform::CurrentSoundKit().switches;
+  Settings& settings = front_end.settings;
   switch (option[0]) {
     case 's': {
       const std::int32_t number = ParseDecimal(value);
       if (number < 1 || number > platform::kSoundDeviceCount) MusicError("Illegal Sound Device");
-      DeviceNumber = static_cast<std::int16_t>(number - 1);
+      settings.DeviceNumber = static_cast<std::int16_t>(number - 1);
       break;
     }
-    case 'p': Port = ParseHex(value); break;
-    case 'i': Irq = static_cast<std::uint8_t>(ParseDecimal(value)); break;
-    case 'd': Dma = static_cast<std::uint8_t>(ParseDecimal(value)); break;
-    case 'm': MixingRate = static_cast<std::uint16_t>(ParseDecimal(value)); break;
-    case 'e': EmsDisabled = true; break;
+    case 'p': settings.Port = ParseHex(value); break;
+    case 'i': settings.Irq = static_cast<std::uint8_t>(ParseDecimal(value)); break;
+    case 'd': settings.Dma = static_cast<std::uint8_t>(ParseDecimal(value)); break;
+    case 'm': settings.MixingRate = static_cast<std::uint16_t>(ParseDecimal(value)); break;
+    case 'e': settings.EmsDisabled = true; break;
     case 't': kit.BpmTempos = 0; break;
     case 'u': kit.Surround = 1; break;
     case 'o': ApplyOutputModeLetters(value); break;
@@ -105,36 +99,15 @@ void MusicParseOption(std::string_view option) {
 
 using namespace music;
 
-namespace music {
-
-void ResetSettings() {
-  DeviceNumber = -1;
-  Port = kNoPort;
-  Irq = kNoIrq;
-  Dma = kNoDma;
-  MixingRate = 44100;
-  OutputMode = 0;
-  EmsDisabled = false;
-}
-
-void ResetRunTimeState() {
-  EmsStarted = TimerStarted = DeviceStarted = false;
-  ChannelsOpen = PlayerAttached = ModulePlaying = PlayerTicking = false;
-  CurrentDevice = nullptr;
-  CurrentPlayer = nullptr;
-  // MusicClose has given the buffer back already, so this only forgets it.
-  NameBuffer.reset();
-}
-
-}  // namespace music
-
+// Called only while the sound system is shut down, so MusicClose has given
+// the name buffer back already and the fresh run-time state only forgets it.
 void MusicSetDefaults() {
-  ResetSettings();
+  front_end.settings = Settings{};
   platform::KitSwitches& kit = platform::CurrentSoundKit().switches;
   kit.BpmTempos = 1;
   kit.PanningOn = 1;
   kit.Surround = 0;
-  ResetRunTimeState();
+  front_end.run = RunTimeState{};
 }
 
 // Options in the variable are separated by spaces; text that does not
@@ -180,4 +153,15 @@ void MusicParseOptions(std::int16_t first, std::int16_t count) {
     if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) MusicError("Invalid command line option");
     MusicParseOption(std::string_view(argument).substr(1));
   }
+}
+
+void MusicReadSettings() {
+  MusicSetDefaults();
+  MusicParseEnvironment();
+  MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
+}
+
+void MusicStart() {
+  MusicReadSettings();
+  MusicInit();
 }

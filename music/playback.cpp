@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "music/music.h"
+#include "music/state.h"
 
 namespace music {
 
@@ -14,11 +14,12 @@ const std::array<ModulePlayer, platform::kModulePlayerCount> ModulePlayers = {{
 }};
 
 const char* ToZeroTerminated(std::string_view text) {
-  if (!NameBuffer) NameBuffer = std::make_unique<char[]>(kNameBufferSize);
+  std::unique_ptr<char[]>& buffer = front_end.run.NameBuffer;
+  if (!buffer) buffer = std::make_unique<char[]>(kNameBufferSize);
   const std::size_t n = std::min(text.size(), kNameBufferSize - 1);
-  std::memcpy(NameBuffer.get(), text.data(), n);
-  NameBuffer[n] = '\0';
-  return NameBuffer.get();
+  std::memcpy(buffer.get(), text.data(), n);
+  buffer[n] = '\0';
+  return buffer.get();
 }
 
 }  // namespace music
@@ -27,6 +28,7 @@ using namespace music;
 
 ModuleHandle MusicPlayModule(std::string_view file_name, std::int16_t reserved_channels) {
   platform::SoundKit& kit = platform::CurrentSoundKit();
+  RunTimeState& run = front_end.run;
 
   void* header = nullptr;
   CheckKit(kit.MemAlloc(platform::kModuleHeaderSize, header));
@@ -36,47 +38,48 @@ ModuleHandle MusicPlayModule(std::string_view file_name, std::int16_t reserved_c
   CheckKit(kit.FileClose(file));
 
   // S3M is asked first, so a header that meets both rules plays as S3M.
-  CurrentPlayer = nullptr;
-  for (std::size_t index = 0; index < ModulePlayers.size() && CurrentPlayer == nullptr; ++index) {
+  run.CurrentPlayer = nullptr;
+  for (std::size_t index = 0; index < ModulePlayers.size() && run.CurrentPlayer == nullptr; ++index) {
     std::uint16_t recognized = 0;
     CheckKit(kit.PlayerIdentify(ModulePlayers[index].id, static_cast<const std::uint8_t*>(header), recognized));
     if (recognized == 1) {
-      CurrentPlayer = &ModulePlayers[index];
+      run.CurrentPlayer = &ModulePlayers[index];
       kit.switches.ModuleFormat = ModulePlayers[index].module_format;
     }
   }
-  if (CurrentPlayer == nullptr) MusicError("Unknown module format");
+  if (run.CurrentPlayer == nullptr) MusicError("Unknown module format");
   CheckKit(kit.MemFree(header));
 
-  CheckKit(kit.PlayerAttach(CurrentPlayer->id, CurrentDevice->id));
-  PlayerAttached = true;
+  CheckKit(kit.PlayerAttach(run.CurrentPlayer->id, run.CurrentDevice->id));
+  run.PlayerAttached = true;
 
   ModuleHandle module = nullptr;
-  CheckKit(kit.PlayerLoad(CurrentPlayer->id, ToZeroTerminated(file_name), CurrentDevice->id, module));
+  CheckKit(kit.PlayerLoad(run.CurrentPlayer->id, ToZeroTerminated(file_name), run.CurrentDevice->id, module));
 
   const std::uint16_t channels = module->channel_count;
   const auto reserved = static_cast<std::uint16_t>(reserved_channels);
-  CheckKit(kit.DeviceOpenChannels(CurrentDevice->id, static_cast<std::uint16_t>(channels + reserved)));
-  ChannelsOpen = true;
+  CheckKit(kit.DeviceOpenChannels(run.CurrentDevice->id, static_cast<std::uint16_t>(channels + reserved)));
+  run.ChannelsOpen = true;
 
-  CheckKit(kit.PlayerStart(CurrentPlayer->id, module, reserved, channels, 0, 0x7FFF));
-  ModulePlaying = true;
+  CheckKit(kit.PlayerStart(run.CurrentPlayer->id, module, reserved, channels, 0, 0x7FFF));
+  run.ModulePlaying = true;
 
-  CheckKit(kit.PlayerTimerOn(CurrentPlayer->id));
-  PlayerTicking = true;
+  CheckKit(kit.PlayerTimerOn(run.CurrentPlayer->id));
+  run.PlayerTicking = true;
   return module;
 }
 
 void MusicStopModule(ModuleHandle module) {
   platform::SoundKit& kit = platform::CurrentSoundKit();
-  CheckKit(kit.PlayerTimerOff(CurrentPlayer->id));
-  PlayerTicking = false;
-  CheckKit(kit.PlayerHalt(CurrentPlayer->id));
-  ModulePlaying = false;
-  CheckKit(kit.PlayerFree(CurrentPlayer->id, module, CurrentDevice->id));
-  CheckKit(kit.PlayerDetach(CurrentPlayer->id));
-  PlayerAttached = false;
-  CurrentPlayer = nullptr;
-  CheckKit(kit.DeviceCloseChannels(CurrentDevice->id));
-  ChannelsOpen = false;
+  RunTimeState& run = front_end.run;
+  CheckKit(kit.PlayerTimerOff(run.CurrentPlayer->id));
+  run.PlayerTicking = false;
+  CheckKit(kit.PlayerHalt(run.CurrentPlayer->id));
+  run.ModulePlaying = false;
+  CheckKit(kit.PlayerFree(run.CurrentPlayer->id, module, run.CurrentDevice->id));
+  CheckKit(kit.PlayerDetach(run.CurrentPlayer->id));
+  run.PlayerAttached = false;
+  run.CurrentPlayer = nullptr;
+  CheckKit(kit.DeviceCloseChannels(run.CurrentDevice->id));
+  run.ChannelsOpen = false;
 }

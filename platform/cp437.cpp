@@ -49,34 +49,4 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::size_t* bad_offset) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const std::size_t start = i;
-    char32_t c = 0;
-    auto b = static_cast<std::uint8_t>(utf8[i]);
-    int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size() + (extra == 0);
-    if (ok) {
-      c = extra == 0 ? b : (b & (0x3F >> extra));
-      for (int k = 1; k <= extra && ok; ++k) {
-        auto cont = static_cast<std::uint8_t>(utf8[i + static_cast<std::size_t>(k)]);
-        ok = (cont & 0xC0) == 0x80;
-        c = (c << 6) | (cont & 0x3F);
-      }
-    }
-    std::optional<std::uint8_t> code;
-    if (ok) code = UnicodeToCp437(c);
-    if (!code) {
-      if (bad_offset) *bad_offset = start;
-      return std::nullopt;
-    }
-    out += static_cast<char>(*code);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
-
 }  // namespace platform

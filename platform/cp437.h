@@ -23,9 +23,28 @@ extern const std::array<char32_t, 256> kCp437ToUnicode;
 constexpr std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 
 std::string Cp437ToUtf8(std::string_view cp437);
-// nullopt when the text holds malformed UTF-8 or a character outside CP437;
-// *bad_offset then tells the byte offset of the offending character.
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::size_t* bad_offset = nullptr);
+
+// Decodes one UTF-8 sequence at s[i] and advances i past it; nullopt, with i
+// left where it was, on a malformed, overlong or surrogate sequence. The one
+// UTF-8 reader of the program and its tools; the _cp437 literal runs it at
+// compile time.
+constexpr std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
+  const std::uint8_t b = byte(i);
+  if (b < 0x80) return ++i, char32_t{b};
+  const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
+  char32_t c = b & (0x7F >> (extra + 1));
+  for (int k = 1; k <= extra; ++k) {
+    const std::uint8_t cont = byte(i + static_cast<std::size_t>(k));
+    if ((cont & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (cont & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  i += static_cast<std::size_t>(extra) + 1;
+  return c;
+}
 
 namespace detail {
 
@@ -52,24 +71,6 @@ struct Utf8Literal {
   }
 };
 
-// Decodes one UTF-8 sequence at s[i]; advances i. Malformed input is a
-// compile error when this runs in a constant expression.
-constexpr char32_t DecodeUtf8(const char* s, std::size_t n, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t b = byte(i);
-  if (b < 0x80) return ++i, b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) throw "malformed UTF-8";
-  char32_t c = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    std::uint8_t cont = byte(i + static_cast<std::size_t>(k));
-    if ((cont & 0xC0) != 0x80) throw "malformed UTF-8";
-    c = (c << 6) | (cont & 0x3F);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
-
 template <Utf8Literal L>
 struct Cp437Text {
   static constexpr auto Encode() {
@@ -80,8 +81,10 @@ struct Cp437Text {
     std::size_t i = 0;
     const std::size_t n = sizeof(L.bytes) - 1;  // without the terminating zero
     while (i < n) {
-      char32_t c = DecodeUtf8(L.bytes, n, i);
-      auto code = UnicodeToCp437(c);
+      // Malformed text or a letter the set lacks is a compile error.
+      const std::optional<char32_t> c = DecodeUtf8(std::string_view(L.bytes, n), i);
+      if (!c) throw "malformed UTF-8";
+      auto code = UnicodeToCp437(*c);
       if (!code) throw "character outside CP437";
       r.bytes[r.size++] = static_cast<char>(*code);
     }

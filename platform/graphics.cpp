@@ -31,7 +31,7 @@ struct Graphics {
   bool fonts_registered[3] = {};
 };
 
-Graphics g;
+Graphics graphics;
 std::string failing_registration;  // survives ResetGraphics: set by a test before the run
 
 constexpr std::string_view kDriverNames[5] = {"CGA", "EGAVGA", "HERC", "ATT", "PC3270"};
@@ -53,10 +53,10 @@ Ratio SizeFactor(int size) { return kSizeFactors[std::clamp(size, 1, 10)]; }
 
 inline void Plot(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-  g.frame[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour & 15);
+  graphics.frame[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>(colour & 15);
 }
 
-void Touch() { ++g.generation; }
+void Touch() { ++graphics.generation; }
 
 // A one-pixel line with both end points, Bresenham.
 void ThinLine(int x1, int y1, int x2, int y2, int colour) {
@@ -75,9 +75,9 @@ void ThinLine(int x1, int y1, int x2, int y2, int colour) {
 // A line in the current style. A thick line is three thin ones side by side,
 // offset across the line's major direction, as the BGI draws it.
 void StyledLine(int x1, int y1, int x2, int y2) {
-  const int colour = g.state.colour;
+  const int colour = graphics.state.colour;
   ThinLine(x1, y1, x2, y2, colour);
-  if (g.state.thickness == kThickWidth) {
+  if (graphics.state.thickness == kThickWidth) {
     if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
       ThinLine(x1, y1 - 1, x2, y2 - 1, colour);
       ThinLine(x1, y1 + 1, x2, y2 + 1, colour);
@@ -90,11 +90,11 @@ void StyledLine(int x1, int y1, int x2, int y2) {
 
 // Plots the outline point (x, y) in the current thickness (a 3 x 3 dot when thick).
 void StyledPoint(int x, int y) {
-  if (g.state.thickness == kThickWidth) {
+  if (graphics.state.thickness == kThickWidth) {
     for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) Plot(x + dx, y + dy, g.state.colour);
+      for (int dx = -1; dx <= 1; ++dx) Plot(x + dx, y + dy, graphics.state.colour);
   } else {
-    Plot(x, y, g.state.colour);
+    Plot(x, y, graphics.state.colour);
   }
 }
 
@@ -121,14 +121,14 @@ void Arc(int cx, int cy, int start, int end, int rx, int ry) {
   int px = sx, py = sy;
   for (int i = 1; i <= steps; ++i) {
     const auto [qx, qy] = at(i);
-    ThinLine(px, py, qx, qy, g.state.colour);
+    ThinLine(px, py, qx, qy, graphics.state.colour);
     StyledPoint(qx, qy);
     px = qx, py = qy;
   }
 }
 
 void BitmapText(int x, int y, std::string_view text) {
-  const int s = std::max(1, g.state.char_size);
+  const int s = std::max(1, graphics.state.char_size);
   const int n = static_cast<int>(text.size());
   for (int i = 0; i < n; ++i) {
     const unsigned char* rows = &gfxPrimitivesFontdata[static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) * 8];
@@ -136,10 +136,10 @@ void BitmapText(int x, int y, std::string_view text) {
       for (int gx = 0; gx < 8; ++gx) {
         if (!(rows[gy] & (0x80 >> gx))) continue;
         // Vertical text turns each cell a quarter counter-clockwise and runs upwards.
-        const int px = g.state.direction == kVertDir ? x + gy * s : x + (i * 8 + gx) * s;
-        const int py = g.state.direction == kVertDir ? y + ((n - 1 - i) * 8 + (7 - gx)) * s : y + gy * s;
+        const int px = graphics.state.direction == kVertDir ? x + gy * s : x + (i * 8 + gx) * s;
+        const int py = graphics.state.direction == kVertDir ? y + ((n - 1 - i) * 8 + (7 - gx)) * s : y + gy * s;
         for (int dy = 0; dy < s; ++dy)
-          for (int dx = 0; dx < s; ++dx) Plot(px + dx, py + dy, g.state.colour);
+          for (int dx = 0; dx < s; ++dx) Plot(px + dx, py + dy, graphics.state.colour);
       }
     }
   }
@@ -149,9 +149,9 @@ void BitmapText(int x, int y, std::string_view text) {
 inline int Scale(int units16, Ratio f) { return units16 * f.num / (f.den * kStrokeUnit); }
 
 void StrokedText(const StrokedFont& font, int x, int y, std::string_view text) {
-  const Ratio f = SizeFactor(g.state.char_size);
+  const Ratio f = SizeFactor(graphics.state.char_size);
   const int drop = (font.ascent + font.descent) * f.num / f.den;  // y (or x) to the baseline
-  const bool vertical = g.state.direction == kVertDir;
+  const bool vertical = graphics.state.direction == kVertDir;
   int length = 0;
   if (vertical)
     for (char ch : text) length += Scale(font.glyphs[static_cast<unsigned char>(ch)].advance, f);
@@ -173,21 +173,21 @@ void StrokedText(const StrokedFont& font, int x, int y, std::string_view text) {
 
 }  // namespace
 
-const Frame& CurrentFrame() { return g.frame; }
-const DrawingState& CurrentDrawingState() { return g.state; }
-bool GraphicsOpen() { return g.open; }
-std::uint64_t FrameGeneration() { return g.generation; }
+const Frame& CurrentFrame() { return graphics.frame; }
+const DrawingState& CurrentDrawingState() { return graphics.state; }
+bool GraphicsOpen() { return graphics.open; }
+std::uint64_t FrameGeneration() { return graphics.generation; }
 
 void FailRegistrationOf(std::string_view name) { failing_registration = name; }
 
 void ResetGraphics() {
-  if (g.open) CurrentMachine().CloseDisplay();
-  g = Graphics{};
+  if (graphics.open) CurrentMachine().CloseDisplay();
+  graphics = Graphics{};
 }
 
 }  // namespace platform
 
-using platform::g;
+using platform::graphics;
 
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
   if (platform::CurrentMachine().CanOpenDisplay()) {
@@ -203,7 +203,7 @@ int RegisterBGIdriver(std::string_view name) {
   if (name == platform::failing_registration) return -4;
   for (int i = 0; i < 5; ++i) {
     if (platform::kDriverNames[i] == name) {
-      g.drivers_registered[i] = true;
+      graphics.drivers_registered[i] = true;
       return i + 1;
     }
   }
@@ -214,7 +214,7 @@ int RegisterBGIfont(std::string_view name) {
   if (name == platform::failing_registration) return -13;
   for (int i = 0; i < 3; ++i) {
     if (platform::kFontNames[i].name == name && platform::FindStrokedFont(platform::kFontNames[i].font)) {
-      g.fonts_registered[i] = true;
+      graphics.fonts_registered[i] = true;
       return platform::kFontNames[i].font;
     }
   }
@@ -223,36 +223,36 @@ int RegisterBGIfont(std::string_view name) {
 
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path*/) {
   if (driver != kDriverVga || mode != kModeVgaHi) return;
-  if (!g.open) platform::CurrentMachine().OpenDisplay();
-  g.open = true;
-  g.frame.fill(0);
-  g.state = platform::DrawingState{};
+  if (!graphics.open) platform::CurrentMachine().OpenDisplay();
+  graphics.open = true;
+  graphics.frame.fill(0);
+  graphics.state = platform::DrawingState{};
   platform::Touch();
 }
 
 void CloseGraph() {
-  if (!g.open) return;
+  if (!graphics.open) return;
   platform::CurrentMachine().CloseDisplay();
-  g.open = false;
+  graphics.open = false;
 }
 
 void ClearDevice() {
-  g.frame.fill(static_cast<std::uint8_t>(g.state.bk_colour));
+  graphics.frame.fill(static_cast<std::uint8_t>(graphics.state.bk_colour));
   platform::Touch();
 }
 
 // Colour 0 is always the background; the program keeps it black.
-void SetBkColor(int colour) { g.state.bk_colour = colour & 15; }
-void SetColor(int colour) { g.state.colour = colour & 15; }
+void SetBkColor(int colour) { graphics.state.bk_colour = colour & 15; }
+void SetColor(int colour) { graphics.state.colour = colour & 15; }
 
 void SetLineStyle(int style, unsigned /*pattern*/, int thickness) {
-  g.state.line_style = style;
-  g.state.thickness = thickness == kThickWidth ? kThickWidth : kNormWidth;
+  graphics.state.line_style = style;
+  graphics.state.thickness = thickness == kThickWidth ? kThickWidth : kNormWidth;
 }
 
 void SetFillStyle(int pattern, int colour) {
-  g.state.fill_pattern = pattern;
-  g.state.fill_colour = colour & 15;
+  graphics.state.fill_pattern = pattern;
+  graphics.state.fill_colour = colour & 15;
 }
 
 void Line(int x1, int y1, int x2, int y2) {
@@ -265,8 +265,8 @@ void Bar(int x1, int y1, int x2, int y2) {
   const int top = std::max(0, std::min(y1, y2)), bottom = std::min(kScreenHeight - 1, std::max(y1, y2));
   if (left <= right)
     for (int y = top; y <= bottom; ++y) {
-      auto row = g.frame.begin() + y * kScreenWidth;
-      std::fill(row + left, row + right + 1, static_cast<std::uint8_t>(g.state.fill_colour));
+      auto row = graphics.frame.begin() + y * kScreenWidth;
+      std::fill(row + left, row + right + 1, static_cast<std::uint8_t>(graphics.state.fill_colour));
     }
   platform::Touch();
 }
@@ -285,20 +285,20 @@ void FillEllipse(int x, int y, int x_radius, int y_radius) {
   for (int dy = -y_radius; dy <= y_radius; ++dy) {
     const double t = y_radius == 0 ? 0.0 : static_cast<double>(dy) / y_radius;
     const int half = static_cast<int>(std::lround(x_radius * std::sqrt(std::max(0.0, 1.0 - t * t))));
-    for (int dx = -half; dx <= half; ++dx) platform::Plot(x + dx, y + dy, g.state.fill_colour);
+    for (int dx = -half; dx <= half; ++dx) platform::Plot(x + dx, y + dy, graphics.state.fill_colour);
   }
   platform::Arc(x, y, 0, 360, x_radius, y_radius);
   platform::Touch();
 }
 
 void SetTextStyle(int font, int direction, int size) {
-  g.state.font = font;
-  g.state.direction = direction == kVertDir ? kVertDir : kHorizDir;
-  g.state.char_size = std::clamp(size, 1, 10);
+  graphics.state.font = font;
+  graphics.state.direction = direction == kVertDir ? kVertDir : kHorizDir;
+  graphics.state.char_size = std::clamp(size, 1, 10);
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
-  if (const platform::StrokedFont* font = platform::FindStrokedFont(g.state.font))
+  if (const platform::StrokedFont* font = platform::FindStrokedFont(graphics.state.font))
     platform::StrokedText(*font, x, y, text);
   else
     platform::BitmapText(x, y, text);

@@ -2,7 +2,7 @@
 // The one interface between the program and the machine it runs on.
 //
 // Two bindings implement it: the SDL window of the real program
-// (platform/sdl) and the in-memory machine of the tests (platform/test).
+// (platform/sdl) and the in-memory machine of the tests (testing/).
 // Program code never calls it directly; it goes through the services of
 // graphics.h, mouse_driver.h, keyboard.h, console.h and process.h.
 

@@ -8,7 +8,7 @@
 // texts are the front end's KitErrorMessages.
 //
 // Two bindings implement it: the real one over the system's audio output
-// (platform/sdl) and a recording one for the tests (platform/test). Nothing
+// (platform/sdl) and a recording one for the tests (testing/). Nothing
 // here knows about either.
 
 #include <cstddef>

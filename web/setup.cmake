@@ -12,7 +12,7 @@ if(NOT EXISTS "${RIX4_HOST_TOOLS}")
 endif()
 
 # The browser has no use for the tests, the benchmarks or rix4-pages.
-set(RIX4_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(RIX4_BUILD_TESTS OFF CACHE STRING "" FORCE)
 
 # emcmake sets no pkg-config paths: without these the host's SDL2 and
 # libxmp would be found and linked into the page.

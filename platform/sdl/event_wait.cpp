@@ -47,8 +47,6 @@ int OnEvent(void*, SDL_Event*) {
 namespace platform {
 
 #ifdef __EMSCRIPTEN__
-int IdleWaitMs() { return -1; }
-
 bool WaitForEvent(SDL_Event& e, int timeout_ms) {
   // Watches go when SDL's event loop stops, so this one is renewed here.
   SDL_DelEventWatch(&OnEvent, nullptr);
@@ -57,9 +55,9 @@ bool WaitForEvent(SDL_Event& e, int timeout_ms) {
   return SDL_PollEvent(&e) != 0;
 }
 #else
-int IdleWaitMs() { return 16; }
-
-bool WaitForEvent(SDL_Event& e, int timeout_ms) { return SDL_WaitEventTimeout(&e, timeout_ms) != 0; }
+bool WaitForEvent(SDL_Event& e, int timeout_ms) {
+  return (timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms)) != 0;
+}
 #endif
 
 }  // namespace platform

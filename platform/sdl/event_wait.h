@@ -5,11 +5,6 @@ union SDL_Event;
 
 namespace platform {
 
-// How long a wait may last when nothing at all is due: on the desktop one
-// display refresh, in the browser until the next event (the page itself
-// keeps the picture, so nothing needs a timer there).
-int IdleWaitMs();
-
 // Takes the next event into `e`, sleeping up to `timeout_ms` (-1: without
 // a limit) until one arrives. False when none came.
 bool WaitForEvent(SDL_Event& e, int timeout_ms);

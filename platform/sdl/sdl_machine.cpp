@@ -1,12 +1,22 @@
 #include "platform/sdl/sdl_machine.h"
 
 #include <SDL.h>
-
-#include "platform/sdl/event_wait.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/sdl/event_wait.h"
 
 namespace platform {
 
@@ -18,19 +28,128 @@ constexpr const char* kArrow[] = {
     "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
     "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##"};
 
+// At most one picture a refresh.
 constexpr std::uint64_t kRefreshMs = 16;
+
+#ifndef __EMSCRIPTEN__
+// Ctrl+C and SIGTERM: an idle wait sleeps in SDL with no timer at all, so
+// the quit has to reach it as an event. A signal handler may not touch SDL's
+// queue, so it only notes the signal and writes a byte down a pipe; a thread
+// of its own reads the pipe and pushes the quit event, which wakes the wait
+// whichever thread the signal landed on.
+std::atomic<bool> quit_signal_arrived{false};
+int quit_pipe[2] = {-1, -1};
+
+struct QuitEvents {
+  std::mutex mutex;
+  bool events_up = false;  // SDL's event queue takes pushes; under `mutex`
+};
+
+QuitEvents& Events() {
+  static QuitEvents* events = new QuitEvents;  // outlives the reading thread
+  return *events;
+}
+
+void OnQuitSignal(int) {
+  const int saved_errno = errno;
+  quit_signal_arrived = true;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(quit_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void WatchQuitSignals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Events();
+    if (pipe2(quit_pipe, O_CLOEXEC) != 0) return;
+    std::thread([] {
+      for (;;) {
+        char byte = 0;
+        const ssize_t n = read(quit_pipe[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        QuitEvents& events = Events();
+        const std::lock_guard<std::mutex> lock(events.mutex);
+        if (events.events_up) {
+          SDL_Event quit{};
+          quit.type = SDL_QUIT;
+          SDL_PushEvent(&quit);
+        }
+      }
+    }).detach();
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+  });
+}
+
+void SetEventsUp(bool up) {
+  const std::lock_guard<std::mutex> lock(Events().mutex);
+  Events().events_up = up;
+}
+#else
+// A browser tab has no signals (and no threads to read them); closing the
+// tab ends the page and the program with it.
+constexpr bool quit_signal_arrived = false;
+void WatchQuitSignals() {}
+void SetEventsUp(bool) {}
+#endif
+
+// A video driver that shows nothing, unless SDL_VIDEODRIVER names it (the
+// tests and headless runs do).
+bool InvisibleVideoDriver(const char* driver) {
+  if (!driver) return true;
+  const std::string_view name = driver;
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (!wanted) return true;
+  std::string_view list = wanted;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    if (item.size() == name.size() && SDL_strncasecmp(item.data(), driver, item.size()) == 0) return false;
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return true;
+}
+
+// X11 video opens an input method in the user's locale, and in a UTF-8 one
+// that parses the whole compose table (half a megabyte, some 10 ms) at every
+// start. The program reads keys, never typed text, so the video starts in
+// the plain C locale; the environment is restored at once.
+bool InitVideoWithoutCompose() {
+  const char* user = std::getenv("LC_ALL");
+  const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
+  setenv("LC_ALL", "C", 1);
+  const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+  if (saved) {
+    setenv("LC_ALL", saved->c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  return ok;
+}
 
 }  // namespace
 
 SdlMachine::SdlMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  WatchQuitSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 SdlMachine::~SdlMachine() {
   CloseDisplay();
+  SetEventsUp(false);
   if (video_ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
+
+bool SdlMachine::QuitRequested() { return quit_ || quit_signal_arrived; }
 
 bool SdlMachine::InitVideo() {
   if (!video_tried_) {
@@ -47,7 +166,15 @@ bool SdlMachine::InitVideo() {
     // aside (see web/asyncify.json).
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 #endif
-    video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+    video_ok_ = InitVideoWithoutCompose();
+    // Without a window system SDL falls back to a driver that draws into
+    // memory and reports a display nobody sees; the program would wait there
+    // for a key forever. Such a driver counts only when it was asked for.
+    if (video_ok_ && InvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      video_ok_ = false;
+    }
+    if (video_ok_) SetEventsUp(true);
   }
   return video_ok_;
 }
@@ -222,14 +349,16 @@ void SdlMachine::Handle(const SDL_Event& e) {
 MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, bool cursor_shown) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
-  if (!input_.HasPending()) {
+  if (!input_.HasPending() && !QuitRequested()) {
     const MouseSample& p = input_.Current();
     const bool cursor_moved = cursor_shown && (p.x != shown_pointer_.x || p.y != shown_pointer_.y);
     const bool stale =
         generation != shown_generation_ || cursor_shown != shown_cursor_ || cursor_moved || refresh_needed_;
-    // At most one picture a refresh, however fast the pointer moves.
+    // With nothing to draw the wait has no timer: it sleeps until an input
+    // event, a window event or the quit arrives. A picture that is due waits
+    // only for the rest of the refresh since the last one.
+    int wait_ms = -1;
     const std::uint64_t since_ms = SDL_GetTicks64() - presented_at_ms_;
-    int wait_ms = IdleWaitMs();
     if (stale && since_ms >= kRefreshMs) {
       Present(frame, cursor_shown);
       presented_at_ms_ = SDL_GetTicks64();
@@ -240,7 +369,6 @@ MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, 
     } else if (stale) {
       wait_ms = static_cast<int>(kRefreshMs - since_ms);
     }
-    // Nothing new: sleep until input arrives or the wait is over.
     if (WaitForEvent(e, wait_ms)) {
       Handle(e);
       while (!input_.HasPending() && SDL_PollEvent(&e)) Handle(e);

@@ -28,7 +28,7 @@ class SdlMachine final : public Machine {
   void CloseDisplay() override;
   MouseSample ReadMouse(const Frame& frame, std::uint64_t generation, bool cursor_shown) override;
   bool KeyWaiting() override { return key_waiting_; }
-  bool QuitRequested() override { return quit_; }
+  bool QuitRequested() override;
   void WriteLine(std::string_view utf8) override;
   int ArgumentCount() override { return static_cast<int>(arguments_.size()); }
   std::string Argument(int k) override { return arguments_.at(static_cast<std::size_t>(k - 1)); }

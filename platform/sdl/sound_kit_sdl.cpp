@@ -1,7 +1,6 @@
 #include "platform/sdl/sound_kit_sdl.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xmp.h>
@@ -12,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
+
+#include "platform/sdl/module_files.h"
 
 namespace platform {
 
@@ -38,16 +39,6 @@ struct XmpModule final : LoadedModule {
   }
 };
 
-KitError ErrnoCode(int error) {
-  switch (error) {
-    case ENOENT: return kFileDoesNotExist;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    case ENOMEM: return kOutOfMemory;
-    default: return kUnableToReadFile;
-  }
-}
-
 KitError XmpCode(int result) {
   switch (-result) {
     case XMP_ERROR_FORMAT:
@@ -60,50 +51,44 @@ KitError XmpCode(int result) {
   }
 }
 
-// The entries of the current directory, the only place modules come from.
-std::vector<std::string> CurrentDirectory() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
-
-// Opens a file of the current directory under the 8.3 rule. Only a plain
-// file is a module: a pipe would block the open (and a device could be read
-// without end), so anything else is refused without waiting for it.
+// Opens a module file where the program looks for them (ModuleFolders).
 KitError OpenDosFile(const char* name, std::FILE*& file) {
-  const std::optional<std::string> match = MatchDosFileName(name, CurrentDirectory());
-  if (!match) return kFileDoesNotExist;
-  errno = 0;
-  const int fd = open(match->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrnoCode(errno);
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return kUnableToReadFile;
-  }
+  int fd = -1;
+  std::string path;
+  if (KitError e = OpenModuleFile(name, ModuleFolders(), fd, path)) return e;
   file = fdopen(fd, "rb");
   if (!file) {
     const int error = errno;
     close(fd);
-    return ErrnoCode(error);
+    return ErrnoKitCode(error);
   }
   return kOk;
 }
 
+// The whole file, read at once for the mixer. A file beyond kMaxModuleBytes
+// is refused before any of it is read (and one that grows past the limit
+// while it is read, once it gets there).
 KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
   std::FILE* file = nullptr;
   if (KitError e = OpenDosFile(name, file)) return e;
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > kMaxModuleBytes) {
+    std::fclose(file);
+    return kOutOfMemory;
+  }
   std::uint8_t chunk[16384];
   std::size_t n;
   try {
     // Room for the whole file at once: a large module is then held once,
     // not once more for every doubling of the buffer.
-    struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
-      contents.reserve(static_cast<std::size_t>(status.st_size));
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.insert(contents.end(), chunk, chunk + n);
+    contents.reserve(static_cast<std::size_t>(status.st_size));
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+      if (contents.size() + n > kMaxModuleBytes) {
+        std::fclose(file);
+        return kOutOfMemory;
+      }
+      contents.insert(contents.end(), chunk, chunk + n);
+    }
   } catch (const std::bad_alloc&) {
     std::fclose(file);
     return kOutOfMemory;
@@ -111,6 +96,24 @@ KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   return failed ? kUnableToReadFile : kOk;
+}
+
+// Whether an audio output opens in this format. The probe's buffer is
+// shorter than a millisecond, so closing it has nothing to wait for.
+bool OutputOpens(int rate_hz, SDL_AudioFormat format, int channels) {
+  SDL_AudioSpec want{};
+  want.freq = rate_hz;
+  want.format = format;
+  want.channels = static_cast<Uint8>(channels);
+#ifdef __EMSCRIPTEN__
+  want.samples = 256;  // the smallest buffer a browser's audio node takes
+#else
+  want.samples = 32;
+#endif
+  const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (probe == 0) return false;
+  SDL_CloseAudioDevice(probe);
+  return true;
 }
 
 bool Absent(SoundDeviceId device) {
@@ -124,6 +127,7 @@ struct SdlSoundKit::State {
 
   std::array<bool, kSoundDeviceCount> started{};
   SDL_AudioDeviceID output = 0;  // the open audio output of the Sound Blaster entry
+  bool output_probed = false;    // the last detection opened an output
   int rate = 44100;
   int channels = 2;
   int sample_bytes = 2;
@@ -151,6 +155,28 @@ struct SdlSoundKit::State {
   }
 
   std::uint8_t silence() const { return sample_bytes == 1 ? 0x80 : 0x00; }
+  SDL_AudioFormat Format() const { return sample_bytes == 1 ? AUDIO_U8 : AUDIO_S16SYS; }
+
+  // The output the player plays on, at the started rate and format; SDL
+  // converts to whatever the output really takes.
+  KitError OpenOutput() {
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = Format();
+    want.channels = static_cast<Uint8>(channels);
+#ifdef __EMSCRIPTEN__
+    // A browser runs the callback on the page's own thread: fewer, larger
+    // buffers wake the page less often, and background music needs no
+    // quick response.
+    want.samples = 4096;
+#else
+    want.samples = 1024;
+#endif
+    want.callback = &State::Callback;
+    want.userdata = this;
+    output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    return output == 0 ? kHardwareFailure : kOk;
+  }
 
   // Called with the audio lock held (or with no output open).
   void MixLocked(std::uint8_t* out, std::size_t bytes) {
@@ -228,21 +254,13 @@ KitError SdlSoundKit::DeviceDetect(SoundDeviceId device, DeviceValues& values, s
     // Present when an audio output can be opened. Detection runs before the
     // timer service, so it brings the audio subsystem up for the probe only.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      SDL_AudioSpec have{};
-      want.freq = 44100;
-      want.format = AUDIO_S16SYS;
-      want.channels = 2;
-      // A short buffer: closing waits for the output's thread to finish one.
-      want.samples = 256;
-      const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-      if (probe != 0) {
-        SDL_CloseAudioDevice(probe);
+      if (OutputOpens(44100, AUDIO_S16SYS, 2)) {
         found = 1;
         values = {0x220, 5, 1};  // what the card's own setup would report
       }
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    state_->output_probed = found == 1;
   }
   return kOk;
 }
@@ -259,26 +277,15 @@ KitError SdlSoundKit::DeviceStart(SoundDeviceId device, const DeviceValues&, std
   s.channels = (mode & output_mode::kMono) ? 1 : 2;
   s.sample_bytes = (mode & output_mode::k8Bit) ? 1 : 2;
 
-  if (device == SoundDeviceId::kSoundBlaster) {
-    if (!s.audio_up) return kHardwareFailure;
-    SDL_AudioSpec want{};
-    want.freq = s.rate;
-    want.format = s.sample_bytes == 1 ? AUDIO_U8 : AUDIO_S16SYS;
-    want.channels = static_cast<Uint8>(s.channels);
-#ifdef __EMSCRIPTEN__
-    // A browser runs the callback on the page's own thread: fewer, larger
-    // buffers wake the page less often, and background music needs no
-    // quick response.
-    want.samples = 4096;
-#else
-    want.samples = 1024;
-#endif
-    want.callback = &State::Callback;
-    want.userdata = &s;
-    // SDL converts to whatever the output really takes.
-    s.output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (s.output == 0) return kHardwareFailure;
-  }
+  // The start only makes sure the output opens; the output that plays is
+  // opened when the player's timer first drives it. Closing an output waits
+  // for two of its buffers to drain (46 ms for the player's), which the
+  // trial start at start-up, which plays nothing, would otherwise pay.
+  // Right after a detection that opened it, the output is not tried again.
+  const bool probed = std::exchange(s.output_probed, false);
+  if (device == SoundDeviceId::kSoundBlaster &&
+      (!s.audio_up || !(probed || OutputOpens(s.rate, s.Format(), s.channels))))
+    return kHardwareFailure;
   s.started[index] = true;
   return kOk;
 }
@@ -332,6 +339,7 @@ KitError SdlSoundKit::TimerStop() {
   State& s = *state_;
   if (s.audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s.audio_up = false;
+  s.output_probed = false;  // a later start tries the output again
   return kOk;
 }
 
@@ -471,6 +479,9 @@ KitError SdlSoundKit::PlayerHalt(ModulePlayerId player) {
 KitError SdlSoundKit::PlayerTimerOn(ModulePlayerId player) {
   State& s = *state_;
   if (s.attached != static_cast<int>(player) || !s.playing) return kInvalidArguments;
+  if (s.started[static_cast<int>(SoundDeviceId::kSoundBlaster)] && !s.output) {
+    if (KitError e = s.OpenOutput()) return e;
+  }
   {
     State::Lock lock(s.output);
     s.ticking = true;

@@ -5,7 +5,8 @@
 
 #include "platform/cp437.h"
 #include "tests/support/frames.h"
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
+#include "tools/modwriter/small_modules.h"
 
 using namespace platform::literals;
 
@@ -129,7 +130,7 @@ TEST(MusicFlow, AMissingTuneAtAChangeEndsWithItsMessageAfterTheWindowCloses) {
   auto run = std::make_unique<Reading>();
   script::Key(run->machine.script);
   run->machine.script.insert(run->machine.script.end(), s.begin(), s.end());
-  run->kit.files["rix4_1.s3m"] = FakeS3m(4);
+  run->kit.files["rix4_1.s3m"] = modwriter::SmallS3m({.channels = 4});
   run->exit_code = RunHeadless(run->machine, &run->kit).exit_code;
   EXPECT_EQ(run->exit_code, 0);
   const auto& ev = run->machine.events;

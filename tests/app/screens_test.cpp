@@ -6,7 +6,7 @@
 #include "articles/article.h"
 #include "platform/cp437.h"
 #include "tests/support/frames.h"
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 using namespace platform::literals;
 
@@ -45,7 +45,7 @@ void Click(Steps& s, const int (&at)[2]) { script::Click(s, at[0], at[1]); }
 }
 
 ::testing::AssertionResult Title(const Frame& f, const Article& a) {
-  return TextAt(f, kTriplexFont, 2, 4, a.titleX, 17, a.title, 200, 10, 440, 50);
+  return TextAt(f, kTriplexFont, 2, 4, a.title_x, 17, a.title, 200, 10, 440, 50);
 }
 
 const Article& Entry(int k) { return ArticleCatalogue[static_cast<std::size_t>(k - 1)]; }

@@ -4,7 +4,7 @@
 
 #include "platform/graphics.h"
 #include "tests/support/frames.h"
-#include "tools/pages/headless.h"
+#include "testing/headless.h"
 
 namespace {
 

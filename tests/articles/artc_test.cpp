@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 const std::string kCompiler = RIX4_BINARY_DIR "/tools/rix4-artc";
 
 struct Outcome {
-  int exitCode = -1;
+  int exit_code = -1;
   std::string out;
   std::string err;
 };
@@ -69,7 +69,7 @@ class ArticleCompiler : public ::testing::Test {
                           " <stdin >stdout 2>stderr";
     int status = std::system(command.c_str());
     Outcome run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadAll(dir_ / "stdout");
     run.err = ReadAll(dir_ / "stderr");
     return run;
@@ -144,7 +144,7 @@ TEST_F(ArticleCompiler, RefusesEveryBrokenFormWithFileAndLine) {
     WriteAll(dir_ / "05-a.txt", c.source);
     fs::remove(dir_ / "out.cpp");
     Outcome run = Compile();
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << "stderr: " << run.err;
     EXPECT_FALSE(HasOutput()) << "a catalogue was written from broken sources";
   }
@@ -154,7 +154,7 @@ TEST_F(ArticleCompiler, AcceptsTheLimitsThemselves) {
   WriteAll(dir_ / "05-a.txt", std::string(kHead) + Rows(23) + "|" + std::string(77, 'x') + "ű\n" +
                                   "@page\ny=81|top\ny=391 byline|bottom\n");
   Outcome run = Compile();
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(Output().find("{10, 385, 15, 0, 1, \"" + std::string(77, 'x') + "\\226\"sv}"), std::string::npos);
   EXPECT_NE(Output().find("{10, 81, 15, 0, 1, \"top\"sv}"), std::string::npos);
@@ -164,7 +164,7 @@ TEST_F(ArticleCompiler, AcceptsTheLimitsThemselves) {
 TEST_F(ArticleCompiler, EntryNumbersMustBeOneToFortyOneEachOnce) {
   struct Case {
     const char* what;
-    const char* extraFile;  // added to the 41 sound sources, or removed when missing
+    const char* extra_file;  // added to the 41 sound sources, or removed when missing
     bool remove;
     const char* message;
   };
@@ -178,10 +178,10 @@ TEST_F(ArticleCompiler, EntryNumbersMustBeOneToFortyOneEachOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
-    if (c.remove) fs::remove(dir_ / c.extraFile);
-    else WriteAll(dir_ / c.extraFile, "@title |T|\n@titlex 270\n@page\n");
+    if (c.remove) fs::remove(dir_ / c.extra_file);
+    else WriteAll(dir_ / c.extra_file, "@title |T|\n@titlex 270\n@page\n");
     Outcome run = Compile();
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, std::string(c.message) + "\n");
     EXPECT_FALSE(HasOutput());
   }
@@ -191,7 +191,7 @@ TEST_F(ArticleCompiler, ReportsEveryBrokenLineNotOnlyTheFirst) {
   WriteAll(dir_ / "05-a.txt", std::string(kHead) + "color=99|a\n|ok\nfont=9|b\n");
   WriteAll(dir_ / "09-a.txt", std::string(kHead) + "|Ű is fine, Ŕ is not\n");
   Outcome run = Compile();
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("05-a.txt:4: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("05-a.txt:6: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("09-a.txt:4: 'Ŕ' (U+0154) at column 12"), std::string::npos) << run.err;
@@ -208,7 +208,7 @@ TEST_F(ArticleCompiler, WritesTheCatalogueAsConstantData) {
            "@page indicator=305\n"
            "byline color=4|   Mr. WemB\n");
   Outcome run = Compile();
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string out = Output();
   EXPECT_NE(out.find("{\" H\\223s \"sv, 253, kPages5}"), std::string::npos);
   EXPECT_NE(out.find("{10, 87, 15, 0, 1, \"\\223 \\226 \\231 \\232 \\223\"sv}"), std::string::npos);
@@ -221,7 +221,7 @@ TEST_F(ArticleCompiler, WritesTheCatalogueAsConstantData) {
 
   // The same sources give the same bytes, so the build does not rebuild for nothing.
   fs::remove(dir_ / "out.cpp");
-  ASSERT_EQ(Compile().exitCode, 0);
+  ASSERT_EQ(Compile().exit_code, 0);
   EXPECT_EQ(Output(), out);
 }
 
@@ -229,14 +229,14 @@ TEST_F(ArticleCompiler, StatsCountTheLinesOfEachPage) {
   WriteAll(dir_ / "05-a.txt", std::string("@title |Hogyan írj|\n@titlex 270\n@page\n|a\n\n|b\n@page\n@page\n") +
                                   "y=300 byline|c\n");
   Outcome run = Artc("--stats 05-a.txt 12-a.txt");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "5 |Hogyan írj| 3 pages, 3 lines: 2, 0, 1\n"
             "12 |T| 1 page, 1 line: 1\n");
 
   WriteAll(dir_ / "12-a.txt", std::string(kHead) + "font=5|x\n");
   run = Artc("--stats 12-a.txt");
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("12-a.txt:4: bad value in 'font=5'", 0), 0u) << run.err;
 }
 
@@ -269,7 +269,7 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
   for (int width : {77, 40}) {
     SCOPED_TRACE("width " + std::to_string(width));
     Outcome run = Artc(width == 77 ? "--justify" : "--justify 40", paragraph);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
     std::vector<std::string> lines = SplitLines(run.out);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(Words(run.out), Words(paragraph)) << "words lost or reordered";
@@ -304,7 +304,7 @@ TEST_F(ArticleCompiler, JustifyRefusesABadWidth) {
   for (const char* width : {"0", "abc", "-5"}) {
     SCOPED_TRACE(width);
     Outcome run = Artc(std::string("--justify ") + width, "a b c\n");
-    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exit_code, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("width"), std::string::npos) << run.err;
   }

@@ -20,8 +20,8 @@ namespace {
 struct EntryShape {
   int number;
   std::string_view title;  // CP437
-  int titleX;
-  std::vector<int> linesPerPage;
+  int title_x;
+  std::vector<int> lines_per_page;
 };
 
 void PrintTo(const EntryShape& entry, std::ostream* out) { *out << "entry " << entry.number; }
@@ -117,8 +117,8 @@ std::optional<Byline> BylineOf(int entry) {
 // Grid row 1..24 of a y, or 0 when the y is off the grid.
 int GridRow(int y) {
   for (int row = 1; row <= 24; ++row) {
-    int rowY = row <= 9 ? 87 + 13 * (row - 1) : 203 + 13 * (row - 10);
-    if (rowY == y) return row;
+    int row_y = row <= 9 ? 87 + 13 * (row - 1) : 203 + 13 * (row - 10);
+    if (row_y == y) return row;
   }
   return 0;
 }
@@ -131,10 +131,10 @@ struct Style {
 
 // The style a non-byline line must have: the ordinary body style, except
 // for the few coloured or shifted passages.
-Style ExpectedStyle(int entry, int page, int lineIndex, int y) {
+Style ExpectedStyle(int entry, int page, int line_index, int y) {
   Style style;
   if (entry == 3 && page == 2 && y == 307) style.color = 14;
-  if (entry == 26 && page == 1 && lineIndex < 2) style.x = 0;
+  if (entry == 26 && page == 1 && line_index < 2) style.x = 0;
   if (entry == 38) {
     bool grey = (page == 7 && y >= 191) || page == 8 || (page == 9 && y <= 152);
     bool green = (page == 9 && y >= 191) || page == 10 || page == 11;
@@ -160,11 +160,11 @@ TEST_P(CatalogueEntry, TitlePagesAndIndicators) {
   const EntryShape& want = GetParam();
   const Article& article = Catalogued(want.number);
   EXPECT_EQ(article.title, want.title) << Shown(article.title);
-  EXPECT_EQ(article.titleX, want.titleX);
-  ASSERT_EQ(article.pages.size(), want.linesPerPage.size());
+  EXPECT_EQ(article.title_x, want.title_x);
+  ASSERT_EQ(article.pages.size(), want.lines_per_page.size());
   for (std::size_t p = 0; p < article.pages.size(); ++p) {
-    int expectedX = want.number == 25 && p + 1 >= 10 ? 305 : 307;
-    EXPECT_EQ(article.pages[p].indicatorX, expectedX) << "page " << p + 1;
+    int expected_x = want.number == 25 && p + 1 >= 10 ? 305 : 307;
+    EXPECT_EQ(article.pages[p].indicator_x, expected_x) << "page " << p + 1;
   }
 }
 
@@ -172,9 +172,9 @@ TEST_P(CatalogueEntry, LinesOnEachPage) {
   const EntryShape& want = GetParam();
   const Article& article = Catalogued(want.number);
   if (LineCount(article) == 0) GTEST_SKIP() << "entry " << want.number << " has no words yet";
-  ASSERT_EQ(article.pages.size(), want.linesPerPage.size());
+  ASSERT_EQ(article.pages.size(), want.lines_per_page.size());
   for (std::size_t p = 0; p < article.pages.size(); ++p)
-    EXPECT_EQ(article.pages[p].lines.size(), static_cast<std::size_t>(want.linesPerPage[p])) << "page " << p + 1;
+    EXPECT_EQ(article.pages[p].lines.size(), static_cast<std::size_t>(want.lines_per_page[p])) << "page " << p + 1;
 }
 
 TEST_P(CatalogueEntry, BylineAndLineStyles) {
@@ -182,11 +182,11 @@ TEST_P(CatalogueEntry, BylineAndLineStyles) {
   const Article& article = Catalogued(want.number);
   if (LineCount(article) == 0) GTEST_SKIP() << "entry " << want.number << " has no words yet";
   std::optional<Byline> byline = BylineOf(want.number);
-  int bylinesFound = 0;
+  int bylines_found = 0;
   for (std::size_t p = 0; p < article.pages.size(); ++p) {
     const int page = static_cast<int>(p) + 1;
     const auto& lines = article.pages[p].lines;
-    int lastRow = 0;
+    int last_row = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const ArticleLine& line = lines[i];
       SCOPED_TRACE("page " + std::to_string(page) + " line " + std::to_string(i + 1) + " y " +
@@ -194,7 +194,7 @@ TEST_P(CatalogueEntry, BylineAndLineStyles) {
       EXPECT_LE(line.text.size(), 78u);
       EXPECT_EQ(int{line.size}, 1);
       if (line.font == 7) {
-        ++bylinesFound;
+        ++bylines_found;
         ASSERT_TRUE(byline) << "a byline where the article has none";
         EXPECT_EQ(page, byline->page);
         EXPECT_EQ(line.y, byline->y);
@@ -210,11 +210,11 @@ TEST_P(CatalogueEntry, BylineAndLineStyles) {
       EXPECT_EQ(line.x, style.x);
       int row = GridRow(line.y);
       EXPECT_NE(row, 0) << "off the body grid";
-      EXPECT_GT(row, lastRow) << "rows must go down the page";
-      lastRow = row;
+      EXPECT_GT(row, last_row) << "rows must go down the page";
+      last_row = row;
     }
   }
-  EXPECT_EQ(bylinesFound, byline ? 1 : 0);
+  EXPECT_EQ(bylines_found, byline ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Articles, CatalogueEntry, ::testing::ValuesIn(Entries()),

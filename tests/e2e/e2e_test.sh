@@ -9,6 +9,9 @@
 #   reading  title, contents, "Goldeneye" and its pages, home, the music
 #            screen with choices 2 and 3, home, the exit button
 #   close    the window closed by the window system while a page is shown
+#   installed  the program and its tunes laid out as installed (bin/rix4,
+#            share/rix4/), started from a folder without tunes: the first
+#            tune plays all the same; then SIGTERM on the waiting page
 # Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
 # Set RIX4_E2E_KEEP=1 to keep the working directory.
 
@@ -54,11 +57,17 @@ mkdir -p "$work/ref" "$work/run"
 "$tool" contents-again "$work/ref/contents-again.png" || fail "the second contents picture could not be drawn"
 
 # The build's own tunes when it has them, else two small ones of our own.
-tunes_dir=$(dirname "$rix4")
+tunes=$work/run built=$rix4
+if [ "$mode" = installed ]; then
+  mkdir -p "$work/prefix/bin" "$work/prefix/share/rix4"
+  cp "$rix4" "$work/prefix/bin/rix4"
+  rix4=$work/prefix/bin/rix4 tunes=$work/prefix/share/rix4
+fi
+tunes_dir=$(dirname "$built")
 if [ -f "$tunes_dir/rix4_1.s3m" ] && [ -f "$tunes_dir/rix4_2.s3m" ]; then
-  cp "$tunes_dir/rix4_1.s3m" "$tunes_dir/rix4_2.s3m" "$work/run/"
+  cp "$tunes_dir/rix4_1.s3m" "$tunes_dir/rix4_2.s3m" "$tunes/"
 else
-  "$tool" tunes "$work/run" || skip "no tunes in the build directory and none could be written"
+  "$tool" tunes "$tunes" || skip "no tunes in the build directory and none could be written"
 fi
 
 # --- a private display -----------------------------------------------------------
@@ -200,6 +209,15 @@ expect_sound "first tune"
 # The output file starts anew with every start of the device: this is the
 # first second of the first tune.
 head -c 176400 "$work/audio.raw" >"$work/first-tune.raw"
+
+if [ "$mode" = installed ]; then
+  # SIGTERM reaches a page that sleeps with no timer: the orderly exit.
+  sleep 0.5
+  kill -TERM "$rix4_pid"
+  expect_exit "SIGTERM on a waiting page"
+  expect_no_output "after SIGTERM"
+  exit 0
+fi
 
 # The arrow is drawn over the picture while the pointer is over the window,
 # and only there: its 11 x 17 pixels at the pointer.

@@ -39,11 +39,9 @@
 #include <string>
 #include <vector>
 
-#ifdef RIX4_E2E_HAVE_MODWRITER
-#include "module_writer.h"
-#endif
-#include "tools/pages/frame_png.h"
-#include "tools/pages/headless.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
+#include "tools/modwriter/module_writer.h"
 
 #ifdef RIX4_E2E_HAVE_X11
 #include <X11/Xlib.h>
@@ -174,7 +172,6 @@ int ContentsAgain(const std::string& out) {
   return 0;
 }
 
-#ifdef RIX4_E2E_HAVE_MODWRITER
 // A looped square wave and a note on every beat: sound from the first row
 // to the end, so any stretch of playback is audible. The wave is long
 // enough that the file outgrows the 1084 bytes a module header is read as.
@@ -215,12 +212,6 @@ int Tunes(const std::string& dir) {
   }
   return 0;
 }
-#else
-int Tunes(const std::string&) {
-  std::fprintf(stderr, "tunes: built without the module writer\n");
-  return 3;
-}
-#endif
 
 // Sends the close request and watches what goes first: the audio output
 // file being closed (the sound device stopped) or the window going away.

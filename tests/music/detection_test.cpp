@@ -1,6 +1,6 @@
 // Device detection and the forced hardware values.
 
-#include "tests/music/music_fixture.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ class Detection : public MusicTest, public ::testing::WithParamInterface<DetectC
 TEST_P(Detection, WritesOneLineForTheFirstDeviceFound) {
   const DetectCase& c = GetParam();
   kit.present = c.present;
-  ASSERT_EQ(Run([&] { StartSoundSystem(); }), -1);
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
   EXPECT_EQ(machine.console, Calls{c.line});
-  EXPECT_EQ(music::DeviceNumber, c.device);
+  EXPECT_EQ(music::front_end.settings.DeviceNumber, c.device);
   const Calls names = kit.CallNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "DeviceDetect"), c.probes);
   EXPECT_TRUE(kit.device_started[static_cast<std::size_t>(c.device)]);
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, Detection, ::testing::ValuesIn(kDetectCases))
 
 TEST_F(MusicTest, NoDeviceAtAllEndsTheProgram) {
   kit.present = {};
-  EXPECT_EQ(Run([&] { StartSoundSystem(); }), 0);
+  EXPECT_EQ(Run([&] { MusicStart(); }), 0);
   EXPECT_EQ(machine.console, (Calls{"■ Nincs hangkártya", "Error: Unable to detect Sound Device"}));
   EXPECT_FALSE(kit.timer_running);
 }
@@ -49,14 +49,14 @@ TEST_F(MusicTest, NoDeviceAtAllEndsTheProgram) {
 TEST_F(MusicTest, OptionSWritesNoLineAndProbesOnlyThatDevice) {
   kit.present = {true, true, true, true, true};
   Arguments({"x", "-s5"});
-  ASSERT_EQ(Run([&] { StartSoundSystem(); }), -1);
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
   EXPECT_TRUE(machine.console.empty());
   EXPECT_EQ(kit.calls, (Calls{"EmsDetect()", "DeviceDetect(4)", "TimerStart()", "DeviceStart(4, 0, 0, 0, 44100, 0)"}));
 }
 
 TEST_F(MusicTest, ChosenCardThatIsNotThereEndsTheProgram) {
   Arguments({"x", "-s4"});
-  EXPECT_EQ(Run([&] { StartSoundSystem(); }), 0);
+  EXPECT_EQ(Run([&] { MusicStart(); }), 0);
   EXPECT_EQ(machine.console, Calls{"Error: Unable to detect Sound Device values"});
   EXPECT_EQ(kit.CallNames(), (Calls{"EmsDetect", "DeviceDetect"}));
 }
@@ -64,7 +64,7 @@ TEST_F(MusicTest, ChosenCardThatIsNotThereEndsTheProgram) {
 TEST_F(MusicTest, GivenValuesSkipTheProbe) {
   // No card answers at the forced port; the device start finds that out.
   Arguments({"x", "-s4", "-p240"});
-  EXPECT_EQ(Run([&] { StartSoundSystem(); }), 0);
+  EXPECT_EQ(Run([&] { MusicStart(); }), 0);
   EXPECT_EQ(kit.calls, (Calls{"EmsDetect()", "TimerStart()", "DeviceStart(3, 240, 5, 1, 44100, 0)",
                               "TimerStop()"}));
   EXPECT_EQ(machine.console, Calls{"Error: Sound Device hardware failure"});
@@ -74,7 +74,7 @@ TEST_F(MusicTest, ForcedValuesWinOverWhatDetectionFound) {
   kit.present[3] = true;
   kit.detected_values[3] = {0x240, 7, 3};
   Arguments({"x", "-p260", "-d0"});
-  ASSERT_EQ(Run([&] { StartSoundSystem(); }), -1);
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
   EXPECT_EQ(machine.console, Calls{"■ SoundBlaster detektálva"});
   EXPECT_EQ(kit.calls.back(), "DeviceStart(3, 260, 7, 0, 44100, 0)");
 }
@@ -83,20 +83,20 @@ TEST_F(MusicTest, DeviceValuesLastForTheRunAndResetReturnsTheBuiltInOnes) {
   kit.present[3] = true;
   Arguments({"x", "-s4", "-i7"});
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               MusicClose();
             }),
             -1);
   // The second start forces only the port; the interrupt line of the first stays.
   Arguments({"x", "-s4", "-p250"});
-  ASSERT_EQ(Run([&] { StartSoundSystem(); }), -1);
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
   EXPECT_EQ(kit.calls.back(), "DeviceStart(3, 250, 7, 1, 44100, 0)");
 
   ASSERT_EQ(Run([] { MusicClose(); }), -1);
   MusicResetGlobals();
-  EXPECT_EQ(music::SoundDevices[3].values, (platform::DeviceValues{0x220, 5, 1}));
+  EXPECT_EQ(music::front_end.SoundDevices[3].values, (platform::DeviceValues{0x220, 5, 1}));
   Arguments({"x", "-s4", "-m8000"});
-  ASSERT_EQ(Run([&] { StartSoundSystem(); }), -1);
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
   EXPECT_EQ(kit.calls.back(), "DeviceStart(3, 220, 5, 1, 8000, 0)");
 }
 
@@ -104,7 +104,7 @@ TEST_F(MusicTest, OptionEKeepsExpandedMemoryOut) {
   kit.ems_present = true;
   Arguments({"x", "-e", "-o8m"});
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               MusicClose();
             }),
             -1);

@@ -1,8 +1,8 @@
 // Start, play, stop and shutdown against the recording kit: the order of
 // the kit calls, and what a failure at each step leaves behind.
 
-#include "tests/music/module_writer.h"
-#include "tests/music/music_fixture.h"
+#include "tools/modwriter/small_modules.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ class Lifecycle : public MusicTest {
   void SetUp() override {
     MusicTest::SetUp();
     kit.present[3] = true;  // a Sound Blaster
-    kit.files["rix4_1.s3m"] = module_writer::S3m({.channels = 4});
+    kit.files["rix4_1.s3m"] = modwriter::SmallS3m({.channels = 4});
   }
 };
 
@@ -40,7 +40,7 @@ const Calls kStopCalls = {
 
 TEST_F(Lifecycle, StartPlayStopCloseInOrder) {
   ModuleHandle module = nullptr;
-  ASSERT_EQ(Run([&] { StartSoundSystem(); }), -1);
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
   EXPECT_EQ(kit.calls, kStartCalls);
   EXPECT_EQ(machine.console, Calls{"■ SoundBlaster detektálva"});
 
@@ -62,7 +62,7 @@ TEST_F(Lifecycle, StartPlayStopCloseInOrder) {
   EXPECT_EQ(kit.loaded_modules(), 0u);
   EXPECT_EQ(kit.live_blocks(), 0u);
   EXPECT_EQ(kit.open_files(), 0u);
-  EXPECT_EQ(music::NameBuffer, nullptr);
+  EXPECT_EQ(music::front_end.run.NameBuffer, nullptr);
 
   // A second close, with everything shut down, calls nothing.
   const std::size_t after_close = kit.calls.size();
@@ -80,7 +80,7 @@ TEST_F(Lifecycle, CloseBeforeAnyStartDoesNothing) {
 TEST_F(Lifecycle, ExpandedMemoryIsReleasedLast) {
   kit.ems_present = true;
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               MusicClose();
             }),
             -1);
@@ -92,7 +92,7 @@ TEST_F(Lifecycle, ExpandedMemoryIsReleasedLast) {
 TEST_F(Lifecycle, ReservedChannelsAreOpenedAndLeftFree) {
   ModuleHandle module = nullptr;
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               module = MusicPlayModule("rix4_1.s3m(1)", 2);
             }),
             -1);
@@ -102,13 +102,13 @@ TEST_F(Lifecycle, ReservedChannelsAreOpenedAndLeftFree) {
 }
 
 TEST_F(Lifecycle, AModuleChangeRestartsEverything) {
-  kit.files["rix4_2.s3m"] = module_writer::Mod({.channels = 8}, "8CHN");
+  kit.files["rix4_2.s3m"] = modwriter::SmallMod({.channels = 8}, "8CHN");
   ASSERT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
               MusicStopModule(CurrentModule);
               MusicClose();
-              StartSoundSystem();
+              MusicStart();
               CurrentModule = MusicPlayModule("rix4_2.s3m(1)", 0);
             }),
             -1);
@@ -169,7 +169,7 @@ TEST_P(FailureTable, ClosesExactlyWhatWasDone) {
   kit.ems_present = true;
   kit.FailCall(c.operation, c.code, c.nth);
   const int exit_code = Run([&] {
-    StartSoundSystem();
+    MusicStart();
     CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
     MusicStopModule(CurrentModule);
     MusicClose();
@@ -192,7 +192,7 @@ TEST_F(Lifecycle, AFailingStopStepThatFailsAgainGivesBothLines) {
   kit.FailCall("PlayerHalt", 21, 1);
   kit.FailCall("PlayerHalt", 9, 2);
   const int exit_code = Run([&] {
-    StartSoundSystem();
+    MusicStart();
     CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
     MusicStopModule(CurrentModule);
   });
@@ -206,7 +206,7 @@ TEST_F(Lifecycle, AFailingStopStepThatFailsAgainGivesBothLines) {
 TEST_F(Lifecycle, AFailingReleaseStepStopsTheShutdownThere) {
   kit.FailCall("DeviceStop", 21);
   const int exit_code = Run([&] {
-    StartSoundSystem();
+    MusicStart();
     MusicClose();
   });
   EXPECT_EQ(exit_code, 0);
@@ -215,8 +215,8 @@ TEST_F(Lifecycle, AFailingReleaseStepStopsTheShutdownThere) {
 }
 
 TEST_F(Lifecycle, ModuleErrorsReachTheUser) {
-  kit.files["short.s3m"] = module_writer::S3m({}).substr(0, 1083);
-  kit.files["old.mod"] = module_writer::Mod({}, "");
+  kit.files["short.s3m"] = modwriter::SmallS3m({}).substr(0, 1083);
+  kit.files["old.mod"] = modwriter::SmallMod({}, "");
   const std::pair<const char*, const char*> cases[] = {
       {"missing.s3m", "Error: File does not exist"},
       {"short.s3m", "Error: Unexpected end of file"},
@@ -228,7 +228,7 @@ TEST_F(Lifecycle, ModuleErrorsReachTheUser) {
     kit.calls.clear();
     MusicResetGlobals();
     EXPECT_EQ(Run([&] {
-                StartSoundSystem();
+                MusicStart();
                 MusicPlayModule(file, 0);
               }),
               0);
@@ -246,7 +246,7 @@ TEST_F(Lifecycle, ErrorLeavesGraphicsBeforeItsLine) {
   InitGraph(driver, mode, "");
   ASSERT_TRUE(machine.display_open);
   EXPECT_EQ(Run([&] {
-              StartSoundSystem();
+              MusicStart();
               MusicPlayModule("missing.s3m", 0);
             }),
             0);
@@ -257,7 +257,7 @@ TEST_F(Lifecycle, ErrorLeavesGraphicsBeforeItsLine) {
 
 TEST_F(Lifecycle, OptionFaultEndsBeforeTheKitIsTouched) {
   Arguments({"x", "-z"});
-  EXPECT_EQ(Run([&] { StartSoundSystem(); }), 0);
+  EXPECT_EQ(Run([&] { MusicStart(); }), 0);
   EXPECT_EQ(machine.console, Calls{"Error: Unknown option character"});
   EXPECT_TRUE(kit.calls.empty());
 }
@@ -275,10 +275,10 @@ TEST_F(Lifecycle, ModTagsPickTheModPlayerAndItsChannelCount) {
     SCOPED_TRACE(tag);
     machine.console.clear();
     kit = platform::RecordingKit{};
-    kit.files["rix4_2.s3m"] = module_writer::Mod({.channels = channels ? channels : 4}, tag);
+    kit.files["rix4_2.s3m"] = modwriter::SmallMod({.channels = channels ? channels : 4}, tag);
     MusicResetGlobals();
     const int exit_code = Run([&] {
-      StartSoundSystem();
+      MusicStart();
       MusicPlayModule("rix4_2.s3m(1)", 0);
     });
     if (channels == 0) {

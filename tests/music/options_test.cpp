@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "tests/music/music_fixture.h"
+#include "tests/support/music_fixture.h"
 
 namespace {
 
@@ -85,11 +85,7 @@ TEST_P(OptionTable, SettingsAndConsole) {
   const OptionCase& c = GetParam();
   if (c.pulvo) machine.environment["PULVO"] = *c.pulvo;
   Arguments(c.arguments);
-  const int exit_code = Run([&] {
-    MusicSetDefaults();
-    MusicParseEnvironment();
-    MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
-  });
+  const int exit_code = Run([&] { MusicReadSettings(); });
 
   if (c.error.empty()) {
     EXPECT_EQ(exit_code, -1);
@@ -98,9 +94,10 @@ TEST_P(OptionTable, SettingsAndConsole) {
     EXPECT_EQ(exit_code, 0);
     EXPECT_EQ(machine.console, std::vector<std::string>{c.error});
   }
-  const Settings got{music::DeviceNumber, music::Port,       music::Irq,
-                     music::Dma,          music::MixingRate, music::OutputMode,
-                     music::EmsDisabled,  kit.switches.BpmTempos, kit.switches.Surround};
+  const music::Settings& read = music::front_end.settings;
+  const Settings got{read.DeviceNumber, read.Port,        read.Irq,
+                     read.Dma,          read.MixingRate,  read.OutputMode,
+                     read.EmsDisabled,  kit.switches.BpmTempos, kit.switches.Surround};
   EXPECT_EQ(got, c.settings);
   // Options never touch the kit beyond its switches.
   EXPECT_TRUE(kit.calls.empty());

@@ -4,7 +4,7 @@
 
 #include "platform/input_queue.h"
 #include "platform/mouse_driver.h"
-#include "platform/test/test_machine.h"
+#include "testing/test_machine.h"
 #include "tests/support/frames.h"
 
 namespace {

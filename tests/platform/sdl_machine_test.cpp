@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "platform/sdl/sdl_machine.h"
 
@@ -70,6 +77,7 @@ TEST_F(SdlMachineTest, ModifiersAndTheWindowsOwnKeysAreNoKeyButALetterIs) {
   Push(Key(SDLK_a));
   Read();
   EXPECT_TRUE(machine.KeyWaiting());
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1));
   Read();
   EXPECT_TRUE(machine.KeyWaiting()) << "a waiting key is never taken out";
 }
@@ -81,6 +89,28 @@ TEST_F(SdlMachineTest, ClosingTheWindowRequestsTheExit) {
   Push(e);
   Read();
   EXPECT_TRUE(machine.QuitRequested());
+}
+
+// An idle read sleeps with no timer; Ctrl+C or SIGTERM must still wake it
+// and ask for the orderly exit. Run in a fresh process, since the quit stays
+// asked for.
+TEST_F(SdlMachineTest, ASignalWakesAReadThatSleepsAndRequestsTheExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          alarm(20);  // a read that never wakes fails here
+          std::thread([signal_number] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            kill(getpid(), signal_number);
+          }).detach();
+          // A screen's polling loop; the quit handler would leave it.
+          while (!machine.QuitRequested()) Read();
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << strsignal(signal_number);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "screen/page_frame.h"
-#include "tools/pages/frame_png.h"
+#include "testing/frame_png.h"
 
 int Pixel(const Frame& frame, int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/graphics.h"
-#include "platform/test/test_machine.h"
+#include "testing/test_machine.h"
 
 int Pixel(const Frame& frame, int x, int y);
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tools/artc/justify.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct Line {
 };
 
 struct Page {
-  int indicatorX = kDefaultIndicatorX;
+  int indicator_x = kDefaultIndicatorX;
   std::vector<Line> lines;
 };
 
@@ -59,8 +60,8 @@ struct Source {
   std::string path;
   int entry = 0;
   std::string title;      // CP437
-  std::string titleUtf8;  // as written, for messages and --stats
-  std::optional<int> titleX;
+  std::string title_utf8;  // as written, for messages and --stats
+  std::optional<int> title_x;
   std::vector<Page> pages;
 };
 
@@ -113,26 +114,6 @@ std::string CodePointName(char32_t c) {
   return buffer;
 }
 
-// Decodes one UTF-8 sequence at s[i] and advances i; nullopt on a malformed,
-// overlong or surrogate sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t b = byte(i);
-  if (b < 0x80) return ++i, char32_t{b};
-  int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
-  char32_t c = b & (0x7F >> (extra + 1));
-  for (int k = 1; k <= extra; ++k) {
-    std::uint8_t cont = byte(i + static_cast<std::size_t>(k));
-    if ((cont & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (cont & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  i += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
-
 // UTF-8 source text to CP437; on failure the message says which character
 // and at which column (1-based, counted in characters).
 std::optional<std::string> ToCp437(std::string_view utf8, std::string& message) {
@@ -141,7 +122,7 @@ std::optional<std::string> ToCp437(std::string_view utf8, std::string& message) 
   int column = 1;
   while (i < utf8.size()) {
     std::size_t start = i;
-    auto c = DecodeUtf8(utf8, i);
+    auto c = platform::DecodeUtf8(utf8, i);
     if (!c) {
       message = "malformed UTF-8 at column " + std::to_string(column) + " (the file must be saved as UTF-8)";
       return std::nullopt;
@@ -186,7 +167,7 @@ class Parser {
       pos = end + 1;
     }
     if (!sawTitle_) Error(1, "missing @title |...|: every article needs a title");
-    if (!src_.titleX) Error(1, "missing @titlex N: every article needs the x of its title");
+    if (!src_.title_x) Error(1, "missing @titlex N: every article needs the x of its title");
     if (src_.pages.empty()) Error(std::max(number, 1), "no @page: an article needs at least one page");
   }
 
@@ -208,8 +189,8 @@ class Parser {
       return;
     }
     Line out;
-    std::optional<int> explicitY;
-    bool ok = ParseStyle(number, line.substr(0, bar), out, explicitY);
+    std::optional<int> explicit_y;
+    bool ok = ParseStyle(number, line.substr(0, bar), out, explicit_y);
     std::string_view text = line.substr(bar + 1);
     if (text.empty() && bar == 0) return (void)TakeRow(number);  // a lone '|' keeps its row empty
 
@@ -225,8 +206,8 @@ class Parser {
     }
 
     Page& page = src_.pages.back();
-    if (explicitY) {
-      out.y = *explicitY;
+    if (explicit_y) {
+      out.y = *explicit_y;
     } else {
       if (!TakeRow(number)) return;
       out.y = RowY(row_);
@@ -251,7 +232,7 @@ class Parser {
     return row_ <= kRowsPerPage;
   }
 
-  bool ParseStyle(int number, std::string_view words, Line& out, std::optional<int>& explicitY) {
+  bool ParseStyle(int number, std::string_view words, Line& out, std::optional<int>& explicit_y) {
     bool ok = true;
     std::optional<int> color, x, font;
     for (std::string_view word : SplitWords(words)) {
@@ -277,7 +258,7 @@ class Parser {
         if (value && (*value == 0 || *value == 1 || *value == 2 || *value == 7)) font = value;
         else bad("0, 1, 2 or 7");
       } else if (key == "y") {
-        if (value && *value >= kBodyTop && *value <= kBodyBottom) explicitY = value;
+        if (value && *value >= kBodyTop && *value <= kBodyBottom) explicit_y = value;
         else if (value) {
           Error(number, "y=" + std::to_string(*value) + " is off the body; y must be " + std::to_string(kBodyTop) +
                             ".." + std::to_string(kBodyBottom));
@@ -298,9 +279,9 @@ class Parser {
   }
 
   void ParseDirective(int number, std::string_view line) {
-    std::size_t nameEnd = line.find_first_of(" \t");
-    std::string_view name = line.substr(0, nameEnd);
-    std::string_view rest = nameEnd == std::string_view::npos ? std::string_view{} : line.substr(nameEnd);
+    std::size_t name_end = line.find_first_of(" \t");
+    std::string_view name = line.substr(0, name_end);
+    std::string_view rest = name_end == std::string_view::npos ? std::string_view{} : line.substr(name_end);
     if (name == "@title") {
       rest = TrimSpaces(rest);
       if (sawTitle_) return Error(number, "a second @title");
@@ -313,18 +294,18 @@ class Parser {
       if (!cp437) return Error(number, "in the title: " + message);
       if (cp437->empty()) return Error(number, "the title is empty");
       src_.title = std::move(*cp437);
-      src_.titleUtf8 = std::string(rest);
+      src_.title_utf8 = std::string(rest);
     } else if (name == "@titlex") {
-      if (src_.titleX) return Error(number, "a second @titlex");
+      if (src_.title_x) return Error(number, "a second @titlex");
       auto value = ParseInt(TrimSpaces(rest));
       if (!value || *value < 0 || *value > 639) return Error(number, "@titlex needs a pixel column 0..639");
-      src_.titleX = value;
+      src_.title_x = value;
     } else if (name == "@page") {
       Page page;
       for (std::string_view word : SplitWords(rest)) {
         if (word.starts_with("indicator=")) {
           auto value = ParseInt(word.substr(10));
-          if (value && *value >= 0 && *value <= 639) page.indicatorX = *value;
+          if (value && *value >= 0 && *value <= 639) page.indicator_x = *value;
           else Error(number, "bad value in '" + std::string(word) + "': indicator must be a pixel column 0..639");
         } else {
           Error(number, "unknown page setting '" + std::string(word) + "' (known: indicator=N)");
@@ -395,12 +376,12 @@ std::string Literal(std::string_view bytes) {
   return out;
 }
 
-std::string GenerateCatalogue(const std::vector<const Source*>& byEntry) {
+std::string GenerateCatalogue(const std::vector<const Source*>& by_entry) {
   std::ostringstream out;
   out << "// Generated by rix4-artc from the article texts; edit those, not this file.\n"
          "#include <array>\n#include <string_view>\n\n#include \"articles/article.h\"\n\n"
          "using namespace std::string_view_literals;\n\nnamespace {\n";
-  for (const Source* src : byEntry) {
+  for (const Source* src : by_entry) {
     out << "\n// " << src->entry << ": " << std::filesystem::path(src->path).filename().string() << '\n';
     for (std::size_t p = 0; p < src->pages.size(); ++p) {
       const Page& page = src->pages[p];
@@ -414,7 +395,7 @@ std::string GenerateCatalogue(const std::vector<const Source*>& byEntry) {
     out << "constexpr ArticlePage kPages" << src->entry << "[] = {\n";
     for (std::size_t p = 0; p < src->pages.size(); ++p) {
       const Page& page = src->pages[p];
-      out << "    {" << page.indicatorX << ", ";
+      out << "    {" << page.indicator_x << ", ";
       if (page.lines.empty()) out << "{}";
       else out << "kLines" << src->entry << '_' << p + 1;
       out << "},\n";
@@ -422,8 +403,8 @@ std::string GenerateCatalogue(const std::vector<const Source*>& byEntry) {
     out << "};\n";
   }
   out << "\n}  // namespace\n\nconstinit const std::array<Article, kArticleCount> ArticleCatalogue = {{\n";
-  for (const Source* src : byEntry)
-    out << "    {" << Literal(src->title) << ", " << *src->titleX << ", kPages" << src->entry << "},\n";
+  for (const Source* src : by_entry)
+    out << "    {" << Literal(src->title) << ", " << *src->title_x << ", kPages" << src->entry << "},\n";
   out << "}};\n";
   return std::move(out).str();
 }
@@ -444,21 +425,21 @@ bool WriteIfChanged(const std::string& path, const std::string& contents) {
 int Compile(const std::string& output, const std::vector<std::string>& paths) {
   Reporter reporter;
   std::vector<Source> sources = LoadSources(paths, reporter);
-  std::vector<const Source*> byEntry(kEntries, nullptr);
+  std::vector<const Source*> by_entry(kEntries, nullptr);
   for (const Source& src : sources) {
     if (src.entry == 0) continue;
-    const Source*& slot = byEntry[static_cast<std::size_t>(src.entry - 1)];
+    const Source*& slot = by_entry[static_cast<std::size_t>(src.entry - 1)];
     if (slot) reporter.Error(src.path, 1, "entry " + std::to_string(src.entry) + " is already given by " + slot->path);
     else slot = &src;
   }
   for (int entry = 1; entry <= kEntries; ++entry)
-    if (!byEntry[static_cast<std::size_t>(entry - 1)]) {
+    if (!by_entry[static_cast<std::size_t>(entry - 1)]) {
       char name[8];
       std::snprintf(name, sizeof name, "%02d", entry);
       reporter.General("entry " + std::to_string(entry) + " is missing: no " + name + "-*.txt among the sources");
     }
   if (reporter.Failed()) return 1;
-  if (!WriteIfChanged(output, GenerateCatalogue(byEntry))) {
+  if (!WriteIfChanged(output, GenerateCatalogue(by_entry))) {
     std::cerr << "rix4-artc: cannot write " << output << '\n';
     return 1;
   }
@@ -475,77 +456,11 @@ int Stats(const std::vector<std::string>& paths) {
       total += static_cast<int>(page.lines.size());
       counts += (counts.empty() ? "" : ", ") + std::to_string(page.lines.size());
     }
-    std::cout << src.entry << " |" << src.titleUtf8 << "| " << src.pages.size()
+    std::cout << src.entry << " |" << src.title_utf8 << "| " << src.pages.size()
               << (src.pages.size() == 1 ? " page, " : " pages, ") << total
               << (total == 1 ? " line: " : " lines: ") << counts << '\n';
   }
   return reporter.Failed() ? 1 : 0;
-}
-
-std::size_t Utf8Length(std::string_view s) {
-  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// Greedy fill, then the spare columns of every full line go into its gaps,
-// one each from the left until none is left; the last line stays ragged.
-void JustifyParagraph(const std::vector<std::string>& words, std::size_t width, std::ostream& out) {
-  std::vector<std::vector<std::string>> lines;
-  std::size_t length = 0;
-  for (const std::string& word : words) {
-    std::size_t wordLength = Utf8Length(word);
-    if (!lines.empty() && !lines.back().empty() && length + 1 + wordLength <= width) {
-      lines.back().push_back(word);
-      length += 1 + wordLength;
-      continue;
-    }
-    lines.emplace_back();
-    lines.back().push_back(word);
-    length = (lines.size() == 1 ? 2 : 0) + wordLength;
-  }
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const auto& line = lines[k];
-    std::size_t used = k == 0 ? 2 : 0;
-    for (const std::string& word : line) used += Utf8Length(word);
-    std::size_t gaps = line.size() - 1;
-    bool last = k + 1 == lines.size();
-    std::size_t spare = width > used + gaps ? width - used - gaps : 0;
-    std::string text = k == 0 ? "  " : "";
-    for (std::size_t w = 0; w < line.size(); ++w) {
-      if (w > 0) {
-        std::size_t spaces = 1;
-        if (!last && gaps > 0) spaces += spare / gaps + (w - 1 < spare % gaps ? 1 : 0);
-        text.append(spaces, ' ');
-      }
-      text += line[w];
-    }
-    out << text << '\n';
-  }
-}
-
-// Paragraphs are parted by empty lines in the input and come out parted the same way.
-int Justify(std::size_t width) {
-  std::vector<std::string> words;
-  bool first = true;
-  auto flush = [&] {
-    if (words.empty()) return;
-    if (!first) std::cout << '\n';
-    JustifyParagraph(words, width, std::cout);
-    words.clear();
-    first = false;
-  };
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream in(line);
-    std::string word;
-    bool any = false;
-    while (in >> word) words.push_back(word), any = true;
-    if (!any) flush();
-  }
-  flush();
-  return 0;
 }
 
 int Usage() {
@@ -571,7 +486,7 @@ int main(int argc, char** argv) {
       }
       width = static_cast<std::size_t>(*value);
     }
-    return Justify(width);
+    return Justify(width, std::cin, std::cout);
   }
   if (args[0] == "--stats") {
     if (args.size() < 2) return Usage();

@@ -176,6 +176,7 @@ void Score::Play(const std::string& name) {
   const auto it = sections_.find(name);
   if (it == sections_.end()) throw std::invalid_argument("no section " + name);
   song_.orders.insert(song_.orders.end(), it->second.begin(), it->second.end());
+  form_.insert(form_.end(), it->second.size(), name);
 }
 
 void Score::Pan(std::vector<std::uint8_t> panning) { song_.panning = std::move(panning); }

@@ -54,11 +54,14 @@ class Score {
   void Pan(std::vector<std::uint8_t> panning);
 
   const std::vector<modwriter::Sample>& samples() const { return song_.samples; }
+  // The section each order of the play order belongs to.
+  const std::vector<std::string>& Form() const { return form_; }
   modwriter::Song Finish() const;
 
  private:
   modwriter::Song song_;
   std::map<std::string, std::vector<std::uint8_t>> sections_;
+  std::vector<std::string> form_;
 };
 
 }  // namespace score

@@ -75,7 +75,71 @@ void FadeTail(std::vector<double>& wave, int fade_samples) {
   for (int i = std::max(0, n - fade_samples); i < n; ++i) wave[static_cast<std::size_t>(i)] *= double(n - i) / fade_samples;
 }
 
+// Windowed-sinc low-pass (Blackman), linear phase, delay compensated.
+std::vector<double> LowPass(const std::vector<double>& wave, double rate_hz, double cutoff_hz) {
+  constexpr int kHalf = 128;
+  const double fc = cutoff_hz / rate_hz;
+  std::vector<double> taps(2 * kHalf + 1);
+  double sum = 0;
+  for (int i = -kHalf; i <= kHalf; ++i) {
+    const double sinc = i == 0 ? 2 * fc : std::sin(kTwoPi * fc * i) / (kTwoPi / 2 * i);
+    const double n = double(i + kHalf) / (2 * kHalf);
+    const double window = 0.42 - 0.5 * std::cos(kTwoPi * n) + 0.08 * std::cos(2 * kTwoPi * n);
+    taps[static_cast<std::size_t>(i + kHalf)] = sinc * window;
+    sum += sinc * window;
+  }
+  std::vector<double> out(wave.size());
+  const int n = static_cast<int>(wave.size());
+  for (int i = 0; i < n; ++i) {
+    double v = 0;
+    for (int k = -kHalf; k <= kHalf; ++k) {
+      const int j = i - k;
+      if (j >= 0 && j < n) v += taps[static_cast<std::size_t>(k + kHalf)] * wave[static_cast<std::size_t>(j)];
+    }
+    out[static_cast<std::size_t>(i)] = v / sum;
+  }
+  return out;
+}
+
+// Renders at four times the stored rate, then keeps only what lies below
+// `max_hz`, so that nothing folds over when the sample is stored or played.
+template <typename Voice>
+std::vector<double> Oversampled(double rate_hz, int total, double max_hz, Voice voice) {
+  std::vector<double> fine(static_cast<std::size_t>(total) * 4);
+  for (std::size_t i = 0; i < fine.size(); ++i) fine[i] = voice(static_cast<double>(i) / (4 * rate_hz));
+  // The filter's skirt is about a kilohertz wide: start it that much lower.
+  const std::vector<double> filtered = LowPass(fine, 4 * rate_hz, std::min(max_hz, 0.45 * rate_hz) - 1000);
+  std::vector<double> wave(static_cast<std::size_t>(total));
+  for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = filtered[4 * i];
+  return wave;
+}
+
+// A small room: a sparse train of early reflections, then a diffuse tail
+// that darkens as it dies away.
+void AddRoom(std::vector<double>& wave, double rate_hz, double level, double decay_s) {
+  if (level <= 0) return;
+  const std::size_t dry = wave.size();
+  const std::size_t tail = static_cast<std::size_t>(decay_s * 4 * rate_hz);
+  std::vector<double> wet(dry + tail);
+  Noise noise(0x700du);
+  double smooth = 0;
+  // One reflection every 1.5 ms on average, each a copy of the dry sound.
+  for (std::size_t at = static_cast<std::size_t>(0.007 * rate_hz); at < tail; at += 1 + static_cast<std::size_t>((noise.Next() + 1) * 0.0015 * rate_hz)) {
+    const double t = static_cast<double>(at) / rate_hz;
+    smooth = noise.Next();
+    const double gain = level * smooth * std::exp(-t / decay_s) * 0.35;
+    for (std::size_t i = 0; i < dry; i += 1) wet[at + i] += gain * wave[i];
+  }
+  const std::vector<double> dark = LowPass(wet, rate_hz, 0.25 * rate_hz);
+  wave.resize(dry + tail);
+  for (std::size_t i = 0; i < wave.size(); ++i) wave[i] += dark[i];
+}
+
 }  // namespace
+
+double BandLimitHz(double root_hz, int highest_note) {
+  return 20000.0 * root_hz / (kMiddleC * std::pow(2.0, (highest_note - 48) / 12.0));
+}
 
 modwriter::Sample Additive(const char* name, const std::vector<Partial>& partials, double root_hz,
                            double max_hz, const Envelope& envelope, double detune_cents, int loop_length,
@@ -184,82 +248,98 @@ modwriter::Sample PluckBass(const char* name, double brightness, double length_s
 }
 
 modwriter::Sample FmTone(const char* name, double ratio, double index, double decay_s, double length_s,
-                         const std::vector<int>& semitones) {
+                         const std::vector<int>& semitones, double max_hz, double root_hz) {
   constexpr double kRate = 22050;
   const int total = static_cast<int>(length_s * kRate);
-  std::vector<double> wave(static_cast<std::size_t>(total));
-  for (std::size_t n = 0; n < semitones.size(); ++n) {
-    const double fc = kMiddleC * std::pow(2.0, semitones[n] / 12.0);
-    // Chord notes are struck a few milliseconds apart, as a hand does.
-    const double onset = 0.006 * static_cast<double>(n);
-    for (int i = 0; i < total; ++i) {
-      const double t = i / kRate - onset;
+  std::vector<double> wave = Oversampled(kRate, total, max_hz, [&](double time_s) {
+    double v = 0;
+    for (std::size_t n = 0; n < semitones.size(); ++n) {
+      const double fc = root_hz * std::pow(2.0, semitones[n] / 12.0);
+      // Chord notes are struck a few milliseconds apart, as a hand does.
+      const double t = time_s - 0.006 * static_cast<double>(n);
       if (t < 0) continue;
       const double amp = std::min(1.0, t / 0.003) * std::exp(-t / decay_s);
       const double mod_index = index * (0.15 + 0.85 * std::exp(-t / 0.35));
-      wave[static_cast<std::size_t>(i)] +=
-          amp * std::sin(kTwoPi * fc * t + mod_index * std::sin(kTwoPi * fc * ratio * t));
+      v += amp * std::sin(kTwoPi * fc * t + mod_index * std::sin(kTwoPi * fc * ratio * t));
     }
-  }
+    return v;
+  });
   FadeTail(wave, static_cast<int>(0.05 * kRate));
-  return ToSample(name, wave, C2Speed(kRate, kMiddleC));
+  return ToSample(name, wave, C2Speed(kRate, root_hz));
 }
 
-modwriter::Sample Kick(const char* name, double start_hz, double end_hz, double decay_s) {
+modwriter::Sample Kick(const char* name, double start_hz, double end_hz, double decay_s, double room) {
   constexpr double kRate = 22050;
   const int total = static_cast<int>(std::min(0.6, decay_s * 5) * kRate);
   std::vector<double> wave(static_cast<std::size_t>(total));
   Noise noise(0x4b1cu);
   double phase = 0;
+  double click_lp = 0;
   for (int i = 0; i < total; ++i) {
     const double t = i / kRate;
-    const double hz = end_hz + (start_hz - end_hz) * std::exp(-t / 0.035);
+    // The pitch falls fast at first, as a struck head does, then settles.
+    const double hz = end_hz + (start_hz - end_hz) * std::exp(-t / 0.03);
     phase += kTwoPi * hz / kRate;
-    const double click = t < 0.003 ? 0.4 * noise.Next() * (1 - t / 0.003) : 0.0;
-    wave[static_cast<std::size_t>(i)] = std::sin(phase) * std::exp(-t / decay_s) + click;
+    click_lp += 0.5 * (noise.Next() - click_lp);
+    const double click = t < 0.004 ? (0.5 * click_lp + 0.6 * std::sin(kTwoPi * 1800 * t)) * (1 - t / 0.004) : 0.0;
+    const double body = std::sin(phase) * std::exp(-t / decay_s);
+    wave[static_cast<std::size_t>(i)] = std::tanh(1.6 * body) + click;
   }
+  AddRoom(wave, kRate, room, 0.12);
   FadeTail(wave, 400);
   return ToSample(name, wave, C2Speed(kRate, kMiddleC));
 }
 
-modwriter::Sample Snare(const char* name, double tone_hz, double noise_decay_s) {
+modwriter::Sample Snare(const char* name, double tone_hz, double noise_decay_s, double room) {
   constexpr double kRate = 22050;
   const int total = static_cast<int>(std::min(0.5, noise_decay_s * 5) * kRate);
   std::vector<double> wave(static_cast<std::size_t>(total));
   Noise noise(0x5a4eu);
   BandPass colour(3200, 0.7, kRate);
+  BandPass wires(6500, 1.2, kRate);
   for (int i = 0; i < total; ++i) {
     const double t = i / kRate;
-    const double tone = (std::sin(kTwoPi * tone_hz * t) + 0.5 * std::sin(kTwoPi * tone_hz * 1.62 * t)) *
-                        std::exp(-t / 0.045);
-    const double hiss = (colour.Run(noise.Next()) * 2.2 + 0.25 * noise.Next()) * std::exp(-t / noise_decay_s);
-    wave[static_cast<std::size_t>(i)] = (0.6 * tone + hiss) * std::min(1.0, t / 0.0008);
+    // The shell: two modes whose pitch sags a little after the hit.
+    const double sag = 1 + 0.12 * std::exp(-t / 0.01);
+    const double tone = (std::sin(kTwoPi * tone_hz * sag * t) + 0.5 * std::sin(kTwoPi * tone_hz * 1.62 * sag * t)) *
+                        std::exp(-t / 0.05);
+    const double n = noise.Next();
+    const double hiss = (colour.Run(n) * 2.0 + wires.Run(n) * 1.2 + 0.2 * n) * std::exp(-t / noise_decay_s);
+    wave[static_cast<std::size_t>(i)] = (0.7 * tone + hiss) * std::min(1.0, t / 0.0008);
   }
+  AddRoom(wave, kRate, room, 0.15);
   FadeTail(wave, 300);
   return ToSample(name, wave, C2Speed(kRate, kMiddleC));
 }
 
-modwriter::Sample HiHat(const char* name, double decay_s) {
+modwriter::Sample HiHat(const char* name, double decay_s, double room) {
   constexpr double kRate = 22050;
-  const int total = static_cast<int>(std::min(0.5, decay_s * 5 + 0.01) * kRate);
+  const int total = static_cast<int>(std::min(0.6, decay_s * 5 + 0.01) * kRate);
   std::vector<double> wave(static_cast<std::size_t>(total));
   Noise noise(0x4a7u);
+  // Six detuned square waves, as in the metal of a pair of cymbals.
+  static constexpr double kMetal[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+  BandPass shimmer(8000, 0.9, kRate);
   double last = 0;
   double last_diff = 0;
   for (int i = 0; i < total; ++i) {
     const double t = i / kRate;
-    const double x = noise.Next();
+    double metal = 0;
+    for (double hz : kMetal) metal += std::sin(kTwoPi * hz * 2.1 * t) > 0 ? 1.0 : -1.0;
+    const double x = noise.Next() + 0.15 * metal;
     const double diff = x - last;  // two first differences: a steep high-pass
     last = x;
     const double hp = diff - last_diff;
     last_diff = diff;
-    wave[static_cast<std::size_t>(i)] = hp * std::exp(-t / decay_s) * std::min(1.0, t / 0.0005);
+    wave[static_cast<std::size_t>(i)] =
+        (0.6 * hp + shimmer.Run(x)) * std::exp(-t / decay_s) * std::min(1.0, t / 0.0005);
   }
+  AddRoom(wave, kRate, room, 0.1);
   FadeTail(wave, 200);
   return ToSample(name, wave, C2Speed(kRate, kMiddleC));
 }
 
-modwriter::Sample Clap(const char* name) {
+modwriter::Sample Clap(const char* name, double room) {
   constexpr double kRate = 22050;
   const int total = static_cast<int>(0.35 * kRate);
   std::vector<double> wave(static_cast<std::size_t>(total));
@@ -273,6 +353,24 @@ modwriter::Sample Clap(const char* name) {
     }
     wave[static_cast<std::size_t>(i)] = colour.Run(noise.Next()) * env;
   }
+  AddRoom(wave, kRate, room, 0.15);
+  FadeTail(wave, 300);
+  return ToSample(name, wave, C2Speed(kRate, kMiddleC));
+}
+
+modwriter::Sample Tom(const char* name, double hz, double decay_s, double room) {
+  constexpr double kRate = 22050;
+  const int total = static_cast<int>(std::min(0.7, decay_s * 5) * kRate);
+  std::vector<double> wave(static_cast<std::size_t>(total));
+  Noise noise(0x70a1u);
+  double phase = 0;
+  for (int i = 0; i < total; ++i) {
+    const double t = i / kRate;
+    phase += kTwoPi * hz * (1 + 0.35 * std::exp(-t / 0.05)) / kRate;
+    const double stick = t < 0.002 ? 0.5 * noise.Next() : 0.0;
+    wave[static_cast<std::size_t>(i)] = (std::sin(phase) + 0.2 * std::sin(2.3 * phase)) * std::exp(-t / decay_s) + stick;
+  }
+  AddRoom(wave, kRate, room, 0.15);
   FadeTail(wave, 300);
   return ToSample(name, wave, C2Speed(kRate, kMiddleC));
 }

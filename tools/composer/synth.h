@@ -26,6 +26,10 @@ struct Envelope {
   double pre_loop_s = 0.05;  // the loop starts this late
 };
 
+// The highest frequency a sample rooted at `root_hz` may hold so that its
+// partials stay below 20 kHz up to note `highest_note` (C-4 = 48).
+double BandLimitHz(double root_hz, int highest_note);
+
 // Band-limited additive sound at `root_hz`; partials above `max_hz` are left
 // out. `detune_cents` adds a second, quieter voice for a chorus shimmer.
 modwriter::Sample Additive(const char* name, const std::vector<Partial>& partials, double root_hz,
@@ -43,13 +47,16 @@ std::vector<Partial> ChordPartials(const std::vector<int>& semitones, int harmon
 // Plucked string (Karplus-Strong) with a sine sub-octave for weight.
 modwriter::Sample PluckBass(const char* name, double brightness, double length_s);
 // Two-operator FM tone, carrier : modulator = 1 : `ratio`; the modulation
-// index falls from `index` with the note. `semitones` makes a chord sample.
+// index falls from `index` with the note. `semitones` makes a chord sample;
+// nothing above `max_hz` is kept. The sample sounds `root_hz` at its root note.
 modwriter::Sample FmTone(const char* name, double ratio, double index, double decay_s, double length_s,
-                         const std::vector<int>& semitones = {0});
+                         const std::vector<int>& semitones, double max_hz, double root_hz = kMiddleC);
 
-modwriter::Sample Kick(const char* name, double start_hz, double end_hz, double decay_s);
-modwriter::Sample Snare(const char* name, double tone_hz, double noise_decay_s);
-modwriter::Sample HiHat(const char* name, double decay_s);
-modwriter::Sample Clap(const char* name);
+// Drums, each with `room` (0..1) of a small room's reflections baked in.
+modwriter::Sample Kick(const char* name, double start_hz, double end_hz, double decay_s, double room);
+modwriter::Sample Snare(const char* name, double tone_hz, double noise_decay_s, double room);
+modwriter::Sample HiHat(const char* name, double decay_s, double room);
+modwriter::Sample Clap(const char* name, double room);
+modwriter::Sample Tom(const char* name, double hz, double decay_s, double room);
 
 }  // namespace synth

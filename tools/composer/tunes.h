@@ -1,16 +1,32 @@
 #pragma once
 // The magazine's two tunes.
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "module_writer.h"
 
 namespace tunes {
 
-// "Napos oldal": bright F major, 132 BPM, eight channels.
-modwriter::Song Lively();
-inline constexpr int kLivelyChannels = 8;
+// A song with the form it was written in.
+struct Piece {
+  modwriter::Song song;
+  std::vector<std::string> order_sections;  // the section of each order
+  std::set<std::string> full_sections;      // sections the whole band plays
+  std::vector<int> pad_channels;            // the channels that hold the chords
+};
 
-// "Esti part": A minor with seventh chords, 90 BPM, seven channels.
-modwriter::Song Calm();
-inline constexpr int kCalmChannels = 7;
+// "Napos oldal": bright F major, 132 BPM, twelve channels, 2:55 a pass:
+// intro (8 bars), verse (16), build (16), chorus (16), break (8), rise (8),
+// chorus again (16), outro (8), then round to the intro.
+Piece Lively();
+inline constexpr int kLivelyChannels = 12;
+
+// "Esti part": A minor with seventh chords, 90 BPM, twelve channels, 3:12
+// a pass: intro (8 bars), verse (16), chorus (16), interlude (8), the verse
+// returning (16), outro (8).
+Piece Calm();
+inline constexpr int kCalmChannels = 12;
 
 }  // namespace tunes

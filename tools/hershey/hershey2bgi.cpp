@@ -5,8 +5,8 @@
 // Reads rowmant.jhf (triplex), rowmans.jhf (simplex) and scriptc.jhf (triplex
 // script) and writes the glyph tables behind platform/stroked_font.h. Codes
 // 32..126 come straight from the Hershey ASCII glyphs; the accented letters of
-// CP437 that Hungarian (and its neighbours) need are composed here from a base
-// letter and accent strokes drawn to match each font's weight. Problems are
+// CP437 that Hungarian (and its neighbours) need are composed (accents.cpp)
+// from a base letter and accent strokes drawn to match each font's weight. Problems are
 // reported as "file:line: message" and nothing is written unless all three
 // files are sound.
 
@@ -23,25 +23,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/hershey/accents.h"
+#include "tools/hershey/glyph.h"
+
 namespace {
 
+using namespace hershey;
+
 constexpr int kUnit = 16;  // output coordinates are in 1/16 font units
-constexpr int kFirstAscii = 32;
 constexpr int kAsciiGlyphs = 95;  // 32..126
 constexpr int kDegreeCode = 248;  // CP437 '°'
-
-// ---------------------------------------------------------------------------
-// Hershey glyphs, in the data's own coordinates: relative to 'R', y downwards.
-
-struct Pt {
-  double x, y;
-};
-using Stroke = std::vector<Pt>;
-
-struct HGlyph {
-  double left = 0, right = 0;
-  std::vector<Stroke> strokes;
-};
 
 struct ParseError {
   std::string message;
@@ -142,49 +133,6 @@ std::vector<HGlyph> ParseJhf(std::istream& in, const std::string& name) {
   return glyphs;
 }
 
-struct Box {
-  double left = std::numeric_limits<double>::max(), right = std::numeric_limits<double>::lowest();
-  double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
-  bool empty() const { return left > right; }
-};
-
-Box InkBox(const HGlyph& g) {
-  Box b;
-  for (const Stroke& s : g.strokes)
-    for (const Pt& p : s) {
-      b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
-      b.top = std::min(b.top, p.y), b.bottom = std::max(b.bottom, p.y);
-    }
-  return b;
-}
-
-// ---------------------------------------------------------------------------
-// Composition of the accented letters.
-
-enum class Accent { kAcute, kGrave, kCircumflex, kDiaeresis, kDoubleAcute, kRing, kTilde, kCedilla };
-
-struct Composite {
-  int code;   // CP437
-  char base;  // ASCII base letter; 'i' is taken without its dot
-  Accent accent;
-};
-
-// ô and û are drawn with a double acute: on Hungarian screens they stand for
-// ő and ű, which CP437 lacks.
-constexpr Composite kComposites[] = {
-    {128, 'C', Accent::kCedilla},     {129, 'u', Accent::kDiaeresis},  {130, 'e', Accent::kAcute},
-    {131, 'a', Accent::kCircumflex},  {132, 'a', Accent::kDiaeresis},  {133, 'a', Accent::kGrave},
-    {134, 'a', Accent::kRing},        {135, 'c', Accent::kCedilla},    {136, 'e', Accent::kCircumflex},
-    {137, 'e', Accent::kDiaeresis},   {138, 'e', Accent::kGrave},      {139, 'i', Accent::kDiaeresis},
-    {140, 'i', Accent::kCircumflex},  {141, 'i', Accent::kGrave},      {142, 'A', Accent::kDiaeresis},
-    {143, 'A', Accent::kRing},        {144, 'E', Accent::kAcute},      {147, 'o', Accent::kDoubleAcute},
-    {148, 'o', Accent::kDiaeresis},   {149, 'o', Accent::kGrave},      {150, 'u', Accent::kDoubleAcute},
-    {151, 'u', Accent::kGrave},       {152, 'y', Accent::kDiaeresis},  {153, 'O', Accent::kDiaeresis},
-    {154, 'U', Accent::kDiaeresis},   {160, 'a', Accent::kAcute},      {161, 'i', Accent::kAcute},
-    {162, 'o', Accent::kAcute},       {163, 'u', Accent::kAcute},      {164, 'n', Accent::kTilde},
-    {165, 'N', Accent::kTilde},
-};
-
 struct FontDef {
   int number;
   const char* name;
@@ -193,7 +141,7 @@ struct FontDef {
   bool heavy;           // triplex weight: accents drawn as wedges, not hairlines
   double slant;         // of the upright strokes, in x per unit of height
   // Width against height. The Hershey triplex letters are about a third wider
-  // than the magazine's titles allow: its titleX values centre titles of
+  // than the magazine's titles allow: its title_x values centre titles of
   // this narrower measure on the screen, and "RIX #4" must fit the bar.
   double width;
 };
@@ -202,184 +150,6 @@ constexpr FontDef kFonts[] = {
     {1, "TRIP", "rowmant.jhf", 24, 7, true, 0.0, 0.77},
     {2, "LITT", "rowmans.jhf", 7, 2, false, 0.0, 1.0},
     {7, "TSCR", "scriptc.jhf", 24, 7, true, 0.3, 0.77},
-};
-
-class Composer {
- public:
-  Composer(const std::vector<HGlyph>& ascii, bool heavy, double slant)
-      : ascii_(ascii), heavy_(heavy), slant_(slant) {
-    const Box h = InkBox(Ascii('H'));
-    cap_top_ = h.top;
-    baseline_ = h.bottom;
-    x_top_ = InkBox(Ascii('x')).top;
-  }
-
-  double cap_top() const { return cap_top_; }
-  double baseline() const { return baseline_; }
-
-  const HGlyph& Ascii(char c) const { return ascii_[static_cast<unsigned char>(c) - kFirstAscii]; }
-
-  HGlyph Compose(const Composite& c) const {
-    HGlyph g = Ascii(c.base);
-    if (c.base == 'i') {
-      // Drop the dot: the strokes lying wholly above the x-height.
-      std::erase_if(g.strokes, [&](const Stroke& s) {
-        return std::all_of(s.begin(), s.end(), [&](const Pt& p) { return p.y < x_top_; });
-      });
-    }
-    const Box body = InkBox(g);
-    const bool capital = c.base >= 'A' && c.base <= 'Z';
-    const double gap = 1.5;
-    const double bottom = std::min(body.top, capital ? cap_top_ : x_top_) - gap;
-    const double height = capital ? 3.0 : 4.0;
-    const double cx = capital ? BodyCentre(body, bottom) : AccentCentre(g, body);
-    switch (c.accent) {
-      case Accent::kAcute: Add(g, Acute(cx, bottom, height, +1)); break;
-      case Accent::kGrave: Add(g, Acute(cx, bottom, height, -1)); break;
-      case Accent::kDoubleAcute:
-        Add(g, Acute(cx - 2.2, bottom, height, +1));
-        Add(g, Acute(cx + 2.2, bottom, height, +1));
-        break;
-      case Accent::kCircumflex: Add(g, Circumflex(cx, bottom, height)); break;
-      case Accent::kDiaeresis:
-        Dot(g, cx - 2.5, bottom - 1.2);
-        Dot(g, cx + 2.5, bottom - 1.2);
-        break;
-      case Accent::kRing: Add(g, Ring(cx, bottom - 2.0, 2.0)); break;
-      case Accent::kTilde: Add(g, Tilde(cx, bottom, height)); break;
-      case Accent::kCedilla: Add(g, Cedilla(BottomCentre(g, body), baseline_)); break;
-    }
-    return g;
-  }
-
-  // An upside-down copy, turned about the middle of the capital height:
-  // '¿' from '?', '¡' from '!'.
-  HGlyph Inverted(char c) const {
-    HGlyph g = Ascii(c);
-    const double mid_y = cap_top_ + baseline_;
-    const double mid_x = g.left + g.right;
-    for (Stroke& s : g.strokes)
-      for (Pt& p : s) p = {mid_x - p.x, mid_y - p.y};
-    return g;
-  }
-
-  // A square drawn as close horizontal strokes, so that it looks filled at
-  // every size the program uses; spacing is in Hershey units.
-  // `width` is the font's width against height: the block is drawn wider by
-  // its inverse, so that it stays square on screen.
-  HGlyph Block(double spacing, double width) const {
-    const double cap = baseline_ - cap_top_;
-    const double side = 0.45 * cap, margin = 0.15 * cap;
-    const double bottom = baseline_ - 0.15 * cap;
-    const double sx = 1.0 / width;
-    HGlyph g;
-    g.left = 0;
-    g.right = (side + 2 * margin) * sx;
-    const int rows = std::max(2, static_cast<int>(std::ceil(side / spacing)) + 1);
-    Stroke s;
-    for (int r = 0; r < rows; ++r) {
-      const double y = bottom - side * r / (rows - 1);
-      const double a = r % 2 ? margin + side : margin, b = r % 2 ? margin : margin + side;
-      s.push_back({a * sx, y});
-      s.push_back({b * sx, y});
-    }
-    g.strokes.push_back(std::move(s));
-    return g;
-  }
-
- private:
-  // Over the middle of the letter's upper part, so that accents follow the
-  // slant of the script and sit over the bowl of 'a' rather than its tail.
-  static double AccentCentre(const HGlyph& g, const Box& body) {
-    const double limit = body.top + 0.3 * (body.bottom - body.top);
-    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-    for (const Stroke& s : g.strokes)
-      for (const Pt& p : s)
-        if (p.y <= limit) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-    return (lo + hi) / 2;
-  }
-
-  double BottomCentre(const HGlyph& g, const Box& body) const {
-    const double limit = baseline_ - 0.3 * (baseline_ - body.top);
-    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-    for (const Stroke& s : g.strokes)
-      for (const Pt& p : s)
-        if (p.y >= limit) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-    return (lo + hi) / 2;
-  }
-
-  static void Add(HGlyph& g, Stroke s) { g.strokes.push_back(std::move(s)); }
-
-  // One stroke rising to the right (lean +1) or to the left (lean -1). The
-  // heavy form is a narrow wedge, thin at the foot like a pen accent.
-  Stroke Acute(double cx, double bottom, double height, int lean) const {
-    const double dx = 1.4 * lean;
-    const Pt foot{cx - dx, bottom}, tip{cx + dx, bottom - height};
-    if (!heavy_) return {foot, tip};
-    const Pt tip2{tip.x + 1.2 * lean, tip.y + 0.7};
-    const Pt mid{(tip.x + tip2.x) / 2, (tip.y + tip2.y) / 2};
-    return {foot, tip, tip2, foot, mid};
-  }
-
-  Stroke Circumflex(double cx, double bottom, double height) const {
-    const double w = 3.0, top = bottom - height + 1;
-    if (!heavy_) return {{cx - w, bottom}, {cx, top}, {cx + w, bottom}};
-    return {{cx - w, bottom}, {cx, top}, {cx + w, bottom}, {cx + w - 1.2, bottom}, {cx, top + 1.4},
-            {cx - w + 1.2, bottom}};
-  }
-
-  Stroke Tilde(double cx, double bottom, double height) const {
-    const double w = 3.5, lo = bottom - 0.8, hi = bottom - height + 1.6;
-    Stroke s{{cx - w, lo}, {cx - w + 1.5, hi}, {cx - 0.8, hi}, {cx + 0.8, lo}, {cx + w - 1.5, lo}, {cx + w, hi}};
-    if (heavy_) {
-      // Back along the same wave, a little lower, for the triplex weight.
-      for (std::size_t k = s.size(); k-- > 0;) s.push_back({s[k].x, s[k].y + 0.7});
-    }
-    return s;
-  }
-
-  Stroke Ring(double cx, double cy, double r) const {
-    Stroke s;
-    for (int k = 0; k <= 12; ++k) {
-      const double a = k * 3.14159265358979323846 / 6;
-      s.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-    }
-    if (heavy_)
-      for (int k = 12; k >= 0; --k) {
-        const double a = k * 3.14159265358979323846 / 6;
-        s.push_back({cx + 0.6 * r * std::cos(a), cy + 0.6 * r * std::sin(a)});
-      }
-    return s;
-  }
-
-  Stroke Cedilla(double cx, double baseline) const {
-    Stroke s{{cx, baseline}, {cx - 0.5, baseline + 1.5}, {cx + 1.0, baseline + 2.2},
-             {cx + 1.4, baseline + 3.2}, {cx + 0.6, baseline + 4.0}, {cx - 1.6, baseline + 4.0}};
-    if (heavy_) s.insert(s.end(), {{cx - 0.6, baseline + 3.4}, {cx + 0.3, baseline + 2.8}});
-    return s;
-  }
-
-  // Diaeresis dots are the font's own full stop, so they match its weight.
-  void Dot(HGlyph& g, double cx, double cy) const {
-    const HGlyph& stop = Ascii('.');
-    const Box b = InkBox(stop);
-    const double ox = cx - (b.left + b.right) / 2, oy = cy - (b.top + b.bottom) / 2;
-    for (Stroke s : stop.strokes) {
-      for (Pt& p : s) p = {p.x + ox, p.y + oy};
-      g.strokes.push_back(std::move(s));
-    }
-  }
-
-  // Capitals have serifs and flourishes at the top, so their accent goes over
-  // the middle of the whole letter, carried along the slant up to its height.
-  double BodyCentre(const Box& body, double accent_y) const {
-    return (body.left + body.right) / 2 + slant_ * ((body.top + body.bottom) / 2 - accent_y);
-  }
-
-  const std::vector<HGlyph>& ascii_;
-  bool heavy_;
-  double slant_;
-  double cap_top_ = 0, baseline_ = 0, x_top_ = 0;
 };
 
 // ---------------------------------------------------------------------------

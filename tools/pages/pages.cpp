@@ -1,16 +1,20 @@
 // rix4-pages DIR: runs the magazine headless and writes every screen it
 // shows as a 640 x 480 PNG in the 16-colour palette.
+// rix4-pages --site DIR: writes the issue as a static site (tools/pages/site.h).
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-#include "tools/pages/frame_png.h"
-#include "tools/pages/headless.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
+#include "tools/pages/site.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: rix4-pages DIR\n");
+  if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2], FindModuleFolder());
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: rix4-pages DIR\n       rix4-pages --site DIR\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "players.h"
@@ -133,6 +134,9 @@ struct TagCase {
   int channels;
   bool xmp_knows = true;  // libxmp 4.5 has no loader for the OCTA tag
 };
+
+// Test names and failure messages show the tag, not the bytes of the struct.
+void PrintTo(const TagCase& c, std::ostream* out) { *out << '"' << c.tag << '"'; }
 
 class WriteModTag : public testing::TestWithParam<TagCase> {};
 

@@ -6,10 +6,15 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
 #include "module_writer.h"
+#include "measures.h"
 #include "players.h"
 
 namespace {
@@ -19,65 +24,55 @@ using composer_test::OpenMptModule;
 using composer_test::XmpModule;
 
 struct Tune {
+  const char* name;
   const char* file;
-  modwriter::Song (*compose)();
+  tunes::Piece (*compose)();
   int channels;
   std::set<int> scale;  // pitch classes of the key
 };
 
+// Test names and failure messages show the tune, not the bytes of the struct.
+void PrintTo(const Tune& tune, std::ostream* out) { *out << tune.name; }
+
 const Tune kTunes[] = {
-    {"rix4_1.s3m", tunes::Lively, tunes::kLivelyChannels, {5, 7, 9, 10, 0, 2, 4}},  // F major
-    {"rix4_2.s3m", tunes::Calm, tunes::kCalmChannels, {9, 11, 0, 2, 4, 5, 7}},     // A minor
+    {"Lively", "rix4_1.s3m", tunes::Lively, tunes::kLivelyChannels, {5, 7, 9, 10, 0, 2, 4}},  // F major
+    {"Calm", "rix4_2.s3m", tunes::Calm, tunes::kCalmChannels, {9, 11, 0, 2, 4, 5, 7}},       // A minor
 };
 
-constexpr int kRate = 22050;
+constexpr int kRate = 22050;  // for libopenmpt's renders
 
-// One pass of the song through libxmp as mono levels, plus what the player
-// reported when it came round to the start again.
-struct Pass {
-  std::vector<double> mono;  // -1..1
-  long clipped = 0;
-  int total_time_ms = 0;
-  int pos_after_end = -1;
-  int row_after_end = -1;
-};
-
-Pass RenderWithXmp(const Bytes& bytes) {
-  XmpModule xmp(bytes);
-  EXPECT_EQ(xmp.status, 0);
-  Pass pass;
-  if (xmp.status != 0) return pass;
-  xmp_start_player(xmp.context, kRate, 0);
-  xmp_frame_info info{};
-  while (xmp_play_frame(xmp.context) == 0) {
-    xmp_get_frame_info(xmp.context, &info);
-    if (info.loop_count > 0) {
-      pass.pos_after_end = info.pos;
-      pass.row_after_end = info.row;
-      break;
-    }
-    const auto* pcm = static_cast<const std::int16_t*>(info.buffer);
-    for (int i = 0; i + 1 < info.buffer_size / 2; i += 2) {
-      if (std::abs(pcm[i]) >= 32767 || std::abs(pcm[i + 1]) >= 32767) ++pass.clipped;
-      pass.mono.push_back((pcm[i] + pcm[i + 1]) / 65536.0);
-    }
-    if (pass.mono.size() > 400u * kRate) break;  // the song never came back round
+// Each tune is composed once for the whole test binary, and rendered, the
+// whole band and its chord channels alone, the first time a test listens.
+class Rendered {
+ public:
+  explicit Rendered(const Tune& tune) : piece(tune.compose()), bytes(modwriter::WriteS3M(piece.song)) {}
+  const tunes::Piece piece;
+  const Bytes bytes;
+  const measures::Render& all() const {
+    if (!all_) all_ = measures::RenderPass(bytes);
+    return *all_;
   }
-  pass.total_time_ms = info.total_time;
-  xmp_end_player(xmp.context);
-  return pass;
-}
+  const measures::Render& pads() const {
+    if (!pads_) pads_ = measures::RenderPass(bytes, piece.pad_channels);
+    return *pads_;
+  }
 
-double Rms(const std::vector<double>& v, std::size_t from, std::size_t count) {
-  double sum = 0;
-  for (std::size_t i = from; i < from + count; ++i) sum += v[i] * v[i];
-  return std::sqrt(sum / static_cast<double>(count));
+ private:
+  mutable std::optional<measures::Render> all_, pads_;
+};
+
+const Rendered& RenderOnce(const Tune& tune) {
+  static std::map<std::string, std::unique_ptr<Rendered>> cache;
+  auto& slot = cache[tune.name];
+  if (!slot) slot = std::make_unique<Rendered>(tune);
+  return *slot;
 }
 
 class TuneTest : public testing::TestWithParam<Tune> {
  protected:
-  const modwriter::Song song = GetParam().compose();
-  const Bytes bytes = modwriter::WriteS3M(song);
+  const Rendered& tune = RenderOnce(GetParam());
+  const modwriter::Song& song = tune.piece.song;
+  const Bytes& bytes = tune.bytes;
   double BarSeconds() const { return 16 * 2.5 * song.initial_speed / song.initial_tempo; }
 };
 
@@ -98,37 +93,93 @@ TEST_P(TuneTest, BothPlayersLoadItWithTheChannelsItWasWrittenFor) {
   EXPECT_EQ(static_cast<int>(sounding.size()), GetParam().channels);
 }
 
-TEST_P(TuneTest, OnePassLastsOneAndAHalfToThreeMinutes) {
+TEST_P(TuneTest, OnePassLastsTwoAndAHalfToFourMinutesByBothPlayers) {
   OpenMptModule mpt(bytes);
-  EXPECT_GE(mpt.module->get_duration_seconds(), 90.0);
-  EXPECT_LE(mpt.module->get_duration_seconds(), 180.0);
-  const Pass pass = RenderWithXmp(bytes);
-  EXPECT_GE(pass.mono.size(), 90u * kRate);
-  EXPECT_LE(pass.mono.size(), 180u * kRate);
-  EXPECT_NEAR(pass.total_time_ms / 1000.0, mpt.module->get_duration_seconds(), 1.0);
+  const double seconds = tune.all().seconds();
+  EXPECT_GE(seconds, 150.0);
+  EXPECT_LE(seconds, 240.0);
+  EXPECT_NEAR(mpt.module->get_duration_seconds(), seconds, 1.0);
+  EXPECT_NEAR(tune.all().total_time_s, seconds, 1.0);
 }
 
 TEST_P(TuneTest, NeverFallsSilentForABarAndNeverClips) {
-  const Pass pass = RenderWithXmp(bytes);
-  ASSERT_FALSE(pass.mono.empty());
-  const std::size_t window = kRate / 20;
+  const measures::Render& pass = tune.all();
+  ASSERT_FALSE(pass.left.empty());
+  const std::size_t window = measures::kRenderRate / 20;
   double longest_quiet_s = 0;
   double quiet_s = 0;
-  for (std::size_t at = 0; at + window <= pass.mono.size(); at += window) {
-    quiet_s = Rms(pass.mono, at, window) < 0.005 ? quiet_s + 0.05 : 0.0;  // about -46 dBFS
+  for (std::size_t at = 0; at + window <= pass.left.size(); at += window) {
+    quiet_s = measures::RmsDb(pass.left, pass.right, at, at + window) < -46 ? quiet_s + 0.05 : 0.0;
     longest_quiet_s = std::max(longest_quiet_s, quiet_s);
   }
   EXPECT_LT(longest_quiet_s, BarSeconds());
   EXPECT_EQ(pass.clipped, 0);
-  const double rms_db = 20 * std::log10(Rms(pass.mono, 0, pass.mono.size()));
-  EXPECT_GT(rms_db, -30.0);
-  EXPECT_LT(rms_db, -12.0);
+}
+
+// Loud enough to sit beside other music, with room left below full scale,
+// and moving between quiet and loud passages as a piece does.
+TEST_P(TuneTest, LoudnessAndItsRangeAreThoseOfAFinishedTrack) {
+  const measures::Loudness loudness = measures::MeasureLoudness(tune.all());
+  EXPECT_NEAR(loudness.integrated_lufs, -16.0, 1.5);
+  EXPECT_LE(loudness.true_peak_dbfs, -1.0);
+  EXPECT_GE(loudness.range_lu, 5.0);
+}
+
+TEST_P(TuneTest, IsWideInStereoAndStillSafeInMono) {
+  EXPECT_GE(measures::Correlation(tune.all()), 0.5);
+  EXPECT_LE(measures::Correlation(tune.all()), 0.8);
+  // Summed to mono, no stretch of three seconds cancels: left and right
+  // never pull against each other.
+  const std::size_t span = 3 * measures::kRenderRate;
+  for (std::size_t at = 0; at + span <= tune.all().left.size(); at += span) {
+    measures::Render stretch;
+    stretch.left.assign(tune.all().left.begin() + static_cast<long>(at), tune.all().left.begin() + static_cast<long>(at + span));
+    stretch.right.assign(tune.all().right.begin() + static_cast<long>(at), tune.all().right.begin() + static_cast<long>(at + span));
+    EXPECT_GT(measures::Correlation(stretch), 0.0) << "at " << at / measures::kRenderRate << " s";
+  }
+}
+
+// Quiet start, build, peak, break, return: at least five sections, and the
+// loudest full section well above the quietest.
+TEST_P(TuneTest, HasAnArcOfSectionsFromQuietToPeak) {
+  const auto levels = measures::SectionLevels(tune.piece, tune.all());
+  ASSERT_GE(levels.size(), 5u);
+  double loudest = -100, quietest_full = 0;
+  for (const auto& level : levels) {
+    loudest = std::max(loudest, level.rms_db);
+    if (level.full) quietest_full = std::min(quietest_full, level.rms_db);
+  }
+  EXPECT_GE(loudest - quietest_full, 3.0);
+  EXPECT_LT(levels.front().rms_db, quietest_full) << "the tune starts quietly";
+  EXPECT_FALSE(levels.front().full);
+  EXPECT_FALSE(levels.back().full);
+  // A break between two full sections: the band returns after it.
+  const auto first_full = std::find_if(levels.begin(), levels.end(), [](const auto& l) { return l.full; });
+  const auto pause = std::find_if(first_full, levels.end(), [](const auto& l) { return !l.full; });
+  EXPECT_NE(std::find_if(pause, levels.end(), [](const auto& l) { return l.full; }), levels.end());
+}
+
+TEST_P(TuneTest, FewBarsRepeatAnEarlierOneExactly) {
+  EXPECT_LE(measures::RepeatedBarShare(song), 0.25);
+}
+
+// The chords are held across bar lines, not struck anew with a slow attack.
+TEST_P(TuneTest, ThePadKeepsItsLevelAtBarLines) {
+  EXPECT_GT(measures::DeepestDipAtBarLines(tune.pads()), -6.0);
+}
+
+TEST_P(TuneTest, NoSampleFoldsOverAtTheHighestNoteItPlays) {
+  const auto highest = measures::HighestNotes(song);
+  for (std::size_t k = 0; k < song.samples.size(); ++k) {
+    if (highest[k] < 0) continue;
+    EXPECT_LT(measures::FoldOverDb(song.samples[k], highest[k], measures::kRenderRate / 2.0), 3.0)
+        << song.samples[k].name << " at note " << highest[k];
+  }
 }
 
 TEST_P(TuneTest, ComesBackToTheFirstOrderAfterTheEnd) {
-  const Pass pass = RenderWithXmp(bytes);
-  EXPECT_EQ(pass.pos_after_end, 0);
-  EXPECT_EQ(pass.row_after_end, 0);
+  EXPECT_EQ(tune.all().pos_after_end, 0);
+  EXPECT_EQ(tune.all().row_after_end, 0);
 
   OpenMptModule mpt(bytes);
   mpt.module->set_repeat_count(-1);
@@ -146,8 +197,8 @@ TEST_P(TuneTest, ComesBackToTheFirstOrderAfterTheEnd) {
 TEST_P(TuneTest, StaysInItsKey) {
   // Drums are unpitched; everything else keeps to the scale. Arpeggio
   // commands add their two chord tones.
-  const std::set<std::string> drums = {"kick", "snare", "clap", "closed hat", "open hat",
-                                       "soft kick", "brush snare", "shaker"};
+  const std::set<std::string> drums = {"kick", "snare", "clap", "closed hat", "open hat", "tom",
+                                       "soft kick", "brush snare", "shaker", "open shaker", "rim", "soft tom"};
   for (std::size_t p = 0; p < song.patterns.size(); ++p) {
     for (int row = 0; row < modwriter::kRowsPerPattern; ++row) {
       for (int c = 0; c < song.channels; ++c) {
@@ -165,7 +216,7 @@ TEST_P(TuneTest, StaysInItsKey) {
 }
 
 TEST_P(TuneTest, ComesOutTheSameEveryTimeAndTheBuildWroteIt) {
-  EXPECT_EQ(modwriter::WriteS3M(GetParam().compose()), bytes);
+  EXPECT_EQ(modwriter::WriteS3M(GetParam().compose().song), bytes);
   std::ifstream file(std::string(RIX4_MUSIC_DIR) + "/" + GetParam().file, std::ios::binary);
   ASSERT_TRUE(file) << GetParam().file << " is missing beside the program";
   const Bytes written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -173,7 +224,13 @@ TEST_P(TuneTest, ComesOutTheSameEveryTimeAndTheBuildWroteIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, TuneTest, testing::ValuesIn(kTunes),
-                         [](const auto& param_info) { return param_info.index == 0 ? "Lively" : "Calm"; });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(BothTunes, AreAboutEquallyLoud) {
+  const double lively = measures::MeasureLoudness(RenderOnce(kTunes[0]).all()).integrated_lufs;
+  const double calm = measures::MeasureLoudness(RenderOnce(kTunes[1]).all()).integrated_lufs;
+  EXPECT_NEAR(lively, calm, 1.5);
+}
 
 // --- the instruments sound the notes they are given -----------------------
 
@@ -221,7 +278,7 @@ TEST(Instruments, SoundThePitchOfTheirNote) {
   };
   for (const PitchCase& c : cases) {
     SCOPED_TRACE(c.instrument);
-    const modwriter::Song tune = kTunes[c.tune].compose();
+    const modwriter::Song& tune = RenderOnce(kTunes[c.tune]).piece.song;
     modwriter::Song one;
     one.channels = 1;
     for (const auto& sample : tune.samples)

@@ -1,0 +1,15 @@
+#pragma once
+// 640 x 480 frames of palette indices as PNG files in the 16-colour palette.
+
+#include <optional>
+#include <string>
+
+#include "platform/graphics.h"
+
+// Writes an indexed PNG; false (with a message in *error) when it cannot.
+// compression_level is zlib's, 0..9; -1 takes zlib's default.
+bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error = nullptr,
+                   int compression_level = -1);
+// Reads a PNG written by WriteFramePng (or any 640 x 480 image whose colours
+// are palette colours); nullopt when it cannot.
+std::optional<Frame> ReadFramePng(const std::string& path, std::string* error = nullptr);

@@ -1,0 +1,131 @@
+// The archive site in Debian's Chromium, headless, opened from the file
+// system and from a web server:
+//   node site_test.mjs SITE
+// The contents page and an article page must load without a console error,
+// with every picture and both tunes; a screenshot of the article page must
+// show its picture pixel for pixel, and its next-page link must lead on.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { readPng } from '../site/png.mjs';
+import { launchChromium } from './chromium.mjs';
+
+const site = path.resolve(process.argv[2] ?? '');
+if (!process.argv[2] || !fs.existsSync(path.join(site, 'index.html'))) {
+  console.error('usage: node site_test.mjs SITE');
+  process.exit(2);
+}
+
+const faults = [];
+const fault = (message) => faults.push(message);
+
+// A plain static server over the site, as any web host would serve it.
+const kTypes = { '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.png': 'image/png',
+  '.opus': 'audio/ogg', '.txt': 'text/plain; charset=utf-8', '.md': 'text/markdown; charset=utf-8',
+  '.json': 'application/json', '.s3m': 'application/octet-stream' };
+const server = http.createServer((request, response) => {
+  const file = path.join(site, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  const type = kTypes[path.extname(file)] ?? 'application/octet-stream';
+  const size = fs.statSync(file).size;
+  // Byte ranges, which a browser needs to find the length of a tune.
+  const range = request.headers.range?.match(/^bytes=(\d*)-(\d*)$/);
+  if (range) {
+    const start = range[1] ? Number(range[1]) : Math.max(0, size - Number(range[2]));
+    const end = range[1] && range[2] ? Math.min(Number(range[2]), size - 1) : size - 1;
+    response.writeHead(206, { 'content-type': type, 'accept-ranges': 'bytes', 'content-length': end - start + 1,
+      'content-range': `bytes ${start}-${end}/${size}` });
+    fs.createReadStream(file, { start, end }).pipe(response);
+    return;
+  }
+  response.writeHead(200, { 'content-type': type, 'accept-ranges': 'bytes', 'content-length': size });
+  fs.createReadStream(file).pipe(response);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const served = `http://127.0.0.1:${server.address().port}/`;
+
+const catalogue = JSON.parse(fs.readFileSync(path.join(site, 'catalogue.json'), 'utf8'));
+const longest = catalogue.reduce((a, b) => (b.pages > a.pages ? b : a));
+const page = Math.ceil(longest.pages / 2);
+const two = (n) => String(n).padStart(2, '0');
+const articlePage = (p) => `article-${two(longest.number)}-${two(p)}.html`;
+
+const browser = await launchChromium();
+try {
+  for (const base of [pathToFileURL(site + path.sep).href, served]) {
+    const tab = await browser.newPage();
+    await tab.setViewport({ width: 1024, height: 1000, deviceScaleFactor: 1 });
+    const problems = [];
+    // A browser asks a server for /favicon.ico on its own; the site has none.
+    const ownAsk = (url) => url.endsWith('/favicon.ico');
+    tab.on('console', (m) => {
+      if (m.type() === 'error' && !ownAsk(m.location()?.url ?? '')) problems.push(`console: ${m.text()}`);
+    });
+    tab.on('pageerror', (e) => problems.push(`script error: ${e.message}`));
+    tab.on('requestfailed', (r) => {
+      // A player that has read what it needs of a tune drops the rest of it.
+      if (r.resourceType() === 'media' && r.failure()?.errorText === 'net::ERR_ABORTED') return;
+      problems.push(`${r.url()}: ${r.failure()?.errorText}`);
+    });
+    tab.on('response', (r) => { if (r.status() >= 400 && !ownAsk(r.url())) problems.push(`${r.url()}: ${r.status()}`); });
+    const where = base.startsWith('file:') ? 'from the file system' : 'from a server';
+
+    await tab.goto(new URL('index.html', base).href, { waitUntil: 'load' });
+    const index = await tab.evaluate(async () => {
+      const tunes = await Promise.all([...document.querySelectorAll('audio')].map((audio) => new Promise((resolve) => {
+        audio.addEventListener('loadedmetadata', () => resolve(audio.duration), { once: true });
+        audio.addEventListener('error', () => resolve(NaN), { once: true });
+        audio.preload = 'metadata';
+        audio.load();
+      })));
+      return {
+        brokenImages: [...document.images].filter((i) => !i.complete || i.naturalWidth !== 640).map((i) => i.src),
+        articles: new Set([...document.querySelectorAll('.contents a')].map((a) => a.getAttribute('href'))).size,
+        tunes,
+        captions: [...document.querySelectorAll('figcaption')].map((f) => f.textContent),
+      };
+    });
+    if (index.brokenImages.length) fault(`index ${where}: pictures not shown: ${index.brokenImages.join(', ')}`);
+    if (index.articles !== 41) fault(`index ${where}: ${index.articles} articles linked`);
+    index.tunes.forEach((seconds, i) => {
+      const m = index.captions[i]?.match(/(\d+):(\d\d)$/);
+      if (!m || !(Math.abs(Number(m[1]) * 60 + Number(m[2]) - seconds) <= 1))
+        fault(`index ${where}: tune ${i + 1} plays ${seconds} s, captioned "${index.captions[i]}"`);
+    });
+
+    await tab.goto(new URL(articlePage(page), base).href, { waitUntil: 'load' });
+    const title = await tab.title();
+    if (!title.endsWith(`– ${page}/${longest.pages}`)) fault(`${articlePage(page)} ${where}: title "${title}"`);
+    const picture = await tab.$('img.screen');
+    const box = picture && (await picture.boundingBox());
+    if (!box || box.width !== 640 || box.height !== 480) {
+      fault(`${articlePage(page)} ${where}: the picture is not shown at 640 x 480`);
+    } else {
+      const shot = path.join(os.tmpdir(), `rix4-site-shot-${process.pid}.png`);
+      await picture.screenshot({ path: shot });
+      const shown = readPng(shot);
+      fs.rmSync(shot, { force: true });
+      const stored = readPng(path.join(site, 'img', articlePage(page).replace('.html', '.png')));
+      if (!shown.rgb.equals(stored.rgb)) fault(`${articlePage(page)} ${where}: the screenshot does not show its picture`);
+    }
+    await Promise.all([tab.waitForNavigation({ waitUntil: 'load' }), tab.click('a[rel="next"]')]);
+    if (!(await tab.title()).endsWith(`– ${page + 1}/${longest.pages}`)) fault(`the next-page link ${where} leads to "${await tab.title()}"`);
+
+    for (const p of problems) fault(`${where}: ${p}`);
+    await tab.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+
+if (faults.length) {
+  for (const f of faults) console.error(`FAIL ${f}`);
+  process.exit(1);
+}
+console.log(`site ok in Chromium: contents and ${articlePage(page)}, from the file system and from a server`);

@@ -1,0 +1,172 @@
+// Where the real kit finds a module: the current directory first, then the
+// installed data folder, by the same rules in each, and nowhere else.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sdl/module_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Kind { kMissing, kFile, kCaseVariant, kDirectory, kPipe };
+
+std::string Describe(Kind kind) {
+  switch (kind) {
+    case Kind::kMissing: return "nothing";
+    case Kind::kFile: return "rix4_1.s3m";
+    case Kind::kCaseVariant: return "RIX4_1.S3M";
+    case Kind::kDirectory: return "a directory";
+    case Kind::kPipe: return "a pipe";
+  }
+  return "?";
+}
+
+class ModuleLookup : public ::testing::Test {
+ protected:
+  fs::path root;
+  fs::path here, data, elsewhere;
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rix4-lookup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    here = root / "here";
+    data = root / "share" / "rix4";
+    elsewhere = root / "elsewhere";
+    for (const fs::path& p : {here, data, elsewhere}) fs::create_directories(p);
+  }
+  void TearDown() override {
+    fs::permissions(here, fs::perms::owner_all);
+    fs::remove_all(root);
+  }
+
+  // Puts `kind` under the tune's name into `folder`; a file holds `label`.
+  static void Put(const fs::path& folder, Kind kind, const std::string& label) {
+    switch (kind) {
+      case Kind::kMissing: break;
+      case Kind::kFile: std::ofstream(folder / "rix4_1.s3m") << label; break;
+      case Kind::kCaseVariant: std::ofstream(folder / "RIX4_1.S3M") << label; break;
+      case Kind::kDirectory: fs::create_directory(folder / "rix4_1.s3m"); break;
+      case Kind::kPipe: ASSERT_EQ(mkfifo((folder / "rix4_1.s3m").c_str(), 0644), 0); break;
+    }
+  }
+
+  // What the lookup of the shell's name gives: the opened file's contents,
+  // or "error N".
+  static std::string Lookup(const std::vector<std::string>& folders) {
+    int fd = -1;
+    std::string path;
+    const platform::KitError code = platform::OpenModuleFile("rix4_1.s3m(1)", folders, fd, path);
+    if (code != 0) return "error " + std::to_string(code);
+    std::string contents(64, '\0');
+    const ssize_t n = read(fd, contents.data(), contents.size());
+    close(fd);
+    contents.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return contents;
+  }
+};
+
+TEST_F(ModuleLookup, CurrentDirectoryFirstThenTheDataFolderEachByTheSameRules) {
+  struct Case {
+    Kind here, data;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {Kind::kFile, Kind::kFile, "here"},
+      {Kind::kCaseVariant, Kind::kFile, "here"},  // the case rule holds here before the data folder is asked
+      {Kind::kMissing, Kind::kFile, "data"},
+      {Kind::kMissing, Kind::kCaseVariant, "data"},
+      {Kind::kDirectory, Kind::kFile, "data"},
+      {Kind::kPipe, Kind::kCaseVariant, "data"},
+      {Kind::kFile, Kind::kMissing, "here"},
+      {Kind::kDirectory, Kind::kMissing, "error 14"},  // Unable to read file, as without a data folder
+      {Kind::kMissing, Kind::kPipe, "error 14"},
+      {Kind::kPipe, Kind::kDirectory, "error 14"},
+      {Kind::kMissing, Kind::kMissing, "error 23"},  // File does not exist
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("here " + Describe(c.here) + ", data folder " + Describe(c.data));
+    fs::remove_all(here);
+    fs::remove_all(data);
+    fs::create_directories(here);
+    fs::create_directories(data);
+    Put(here, c.here, "here");
+    Put(data, c.data, "data");
+    // A tune outside both folders is never found.
+    Put(elsewhere, Kind::kFile, "elsewhere");
+    std::ofstream(root / "share" / "rix4_1.s3m") << "elsewhere";
+    EXPECT_EQ(Lookup({here.string(), data.string()}), c.expected);
+  }
+}
+
+TEST_F(ModuleLookup, AMissingDataFolderOrAPathInTheNameFindsNothingElse) {
+  Put(elsewhere, Kind::kFile, "elsewhere");
+  EXPECT_EQ(Lookup({here.string(), (root / "not-installed").string()}), "error 23");
+  Put(here, Kind::kFile, "here");
+  EXPECT_EQ(Lookup({here.string(), (root / "not-installed").string()}), "here");
+
+  int fd = -1;
+  std::string path;
+  for (const char* name : {"../elsewhere/rix4_1.s3m", "/etc/passwd", "..\\elsewhere\\rix4_1.s3m"})
+    EXPECT_EQ(platform::OpenModuleFile(name, {here.string(), data.string()}, fd, path), 23) << name;
+}
+
+// A current directory of mode 711 can be searched but not listed: the exact
+// name still opens, a name in another case cannot be found there.
+TEST_F(ModuleLookup, AFolderThatCanBeSearchedButNotListed) {
+  Put(here, Kind::kFile, "here");
+  std::ofstream(here / "RIX4_2.S3M") << "other";
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(here / "rix4_1.s3m", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(here / "RIX4_2.S3M", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // The owner keeps only the search right; under root, which may list
+  // anything, the lookup runs as another user in a child process.
+  const bool as_root = geteuid() == 0;
+  fs::permissions(
+      here, as_root ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec : fs::perms::owner_exec);
+  const std::vector<std::string> folders = {here.string()};
+  auto run = [&] {
+    int fd = -1;
+    std::string path;
+    const bool exact = platform::OpenModuleFile("rix4_1.s3m(1)", folders, fd, path) == 0;
+    if (exact) close(fd);
+    const platform::KitError other = platform::OpenModuleFile("rix4_2.s3m(1)", folders, fd, path);
+    return (exact ? 1 : 0) | (other == 23 ? 2 : 0);
+  };
+  int result = 0;
+  if (as_root) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+      _exit(run());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    result = WEXITSTATUS(status);
+    ASSERT_NE(result, 100) << "could not become another user";
+  } else {
+    result = run();
+  }
+  EXPECT_TRUE(result & 1) << "the exact name did not open";
+  EXPECT_TRUE(result & 2) << "a name in another case was found without a listing";
+}
+
+TEST(ModuleFolders, TheCurrentDirectoryThenTheDataFolderBesideTheProgram) {
+  const std::vector<std::string> folders = platform::ModuleFolders();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0], ".");
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(fs::path(folders[1]).lexically_normal(),
+            (program.parent_path() / ".." / "share" / "rix4").lexically_normal());
+}
+
+}  // namespace

@@ -1,0 +1,442 @@
+// The real sound kit: modules made here are loaded and mixed by the real
+// players, and the real audio output is driven through SDL's dummy and disk
+// drivers.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "music/music.h"
+#include "music/state.h"
+#include "platform/process.h"
+#include "platform/sdl/module_files.h"
+#include "platform/sdl/sound_kit_sdl.h"
+#include "testing/test_machine.h"
+#include "tools/modwriter/module_writer.h"
+#include "tools/modwriter/small_modules.h"
+#include "tests/support/music_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Calls = std::vector<std::string>;
+
+class SdlKit : public ::testing::Test {
+ protected:
+  platform::TestMachine machine;
+  std::unique_ptr<platform::SdlSoundKit> kit = std::make_unique<platform::SdlSoundKit>();
+  fs::path directory;
+  fs::path previous;
+
+  void SetUp() override {
+    previous = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "rix4-music-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    fs::current_path(directory);
+    platform::InstallMachine(&machine);
+    platform::InstallSoundKit(kit.get());
+    MusicResetGlobals();
+  }
+  void TearDown() override {
+    Run([] { MusicClose(); });
+    platform::InstallSoundKit(nullptr);
+    kit.reset();
+    MusicResetGlobals();
+    fs::current_path(previous);
+    fs::remove_all(directory);
+  }
+
+  void Write(const std::string& name, const std::string& contents) {
+    std::ofstream(directory / name, std::ios::binary) << contents;
+  }
+
+  int Run(const std::function<void()>& body) { return ExitCodeOf(body); }
+
+  void Start(std::vector<std::string> arguments) {
+    machine.arguments = std::move(arguments);
+    MusicStart();
+  }
+
+  // Mixes `seconds` of output and gives back its samples as numbers around 0.
+  std::vector<int> Render(double seconds) {
+    const int frame_bytes = kit->output_channels() * kit->bytes_per_sample();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(seconds * kit->rate_hz()) * frame_bytes);
+    kit->Mix(bytes.data(), bytes.size());
+    std::vector<int> samples;
+    if (kit->bytes_per_sample() == 1) {
+      for (std::uint8_t b : bytes) samples.push_back(b - 128);
+    } else {
+      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    return samples;
+  }
+
+  static int Peak(const std::vector<int>& samples, std::size_t from, std::size_t to) {
+    int peak = 0;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::abs(samples[i]));
+    return peak;
+  }
+};
+
+TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
+  // 4 rows of speed 3 at 125 BPM: 0.24 s, of which the sample sounds 0.12 s.
+  Write("rix4_1.s3m", modwriter::SmallS3m({.channels = 4}));
+  ModuleHandle module = nullptr;
+  ASSERT_EQ(Run([&] {
+              Start({"x", "-s5"});
+              module = MusicPlayModule("rix4_1.s3m(1)", 0);
+            }),
+            -1);
+  EXPECT_EQ(module->channel_count, 4);
+  EXPECT_EQ(kit->switches.ModuleFormat, 0);
+  EXPECT_NE(kit->LoadedFormat(module).find("S3M"), std::string::npos) << kit->LoadedFormat(module);
+
+  const std::vector<int> samples = Render(2.0);
+  const std::size_t per_second = 44100 * 2;
+  EXPECT_GT(Peak(samples, 0, per_second / 10), 1000);
+  // The sample has died away before the song ends...
+  EXPECT_LT(Peak(samples, per_second * 20 / 100, per_second * 23 / 100), 50);
+  // ...and sounds again after each time round.
+  EXPECT_GT(Peak(samples, per_second * 175 / 100, per_second * 2), 1000);
+  EXPECT_GE(kit->loops(), 7);
+
+  ASSERT_EQ(Run([&] {
+              MusicStopModule(module);
+              MusicClose();
+            }),
+            -1);
+}
+
+// A MOD names the order its song restarts at. The player comes round to
+// position 0 all the same, as the kit's players always did.
+TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
+  modwriter::Song song;
+  song.channels = 4;
+  modwriter::Sample tone;
+  for (int i = 0; i < 1000; ++i) tone.data.push_back(static_cast<std::int8_t>((i / 16) % 2 ? 100 : -100));
+  song.samples = {tone};
+  // Order 0 sounds a note, order 1 is silent; each is 4 rows of a MOD's
+  // 6 ticks, 0.48 s.
+  song.patterns = {modwriter::Pattern(4), modwriter::Pattern(4)};
+  song.patterns[0].at(0, 0) = {.note = 48, .instrument = 1};
+  for (modwriter::Pattern& pattern : song.patterns) pattern.at(3, 1) = {.effect = 'C'};
+  song.orders = {0, 1};
+  const std::vector<std::uint8_t> bytes = modwriter::WriteMod(song, "M.K.");
+  std::string file(bytes.begin(), bytes.end());
+  file[951] = 1;  // the restart position: order 1
+  Write("rix4_1.s3m", file);
+  ASSERT_EQ(Run([&] {
+              Start({"x", "-s5"});
+              CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+            }),
+            -1);
+
+  const std::vector<int> samples = Render(2.2);
+  const std::size_t per_ms = 44100 * 2 / 1000;
+  EXPECT_GT(Peak(samples, 0, 100 * per_ms), 1000) << "the first time";
+  EXPECT_LT(Peak(samples, 300 * per_ms, 940 * per_ms), 50) << "order 1 is silent";
+  EXPECT_GT(Peak(samples, 1000 * per_ms, 1100 * per_ms), 1000) << "the note again after the first time round";
+  EXPECT_GT(Peak(samples, 1960 * per_ms, 2100 * per_ms), 1000) << "and after the second";
+  EXPECT_EQ(kit->loops(), 2);
+
+  ASSERT_EQ(Run([&] {
+              MusicStopModule(CurrentModule);
+              MusicClose();
+            }),
+            -1);
+}
+
+TEST_F(SdlKit, SoundReachesTheAudioOutput) {
+  const fs::path output = directory / "output.raw";
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = driver ? driver : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  Write("rix4_1.s3m", modwriter::SmallS3m({.channels = 2, .rows = 64, .sample_bytes = 20000}));
+
+  const int exit_code = Run([&] {
+    Start({"x"});
+    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    MusicStopModule(CurrentModule);
+    MusicClose();
+  });
+  saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  ASSERT_EQ(exit_code, -1);
+  EXPECT_EQ(machine.console, Calls{"■ SoundBlaster detektálva"});
+  std::ifstream in(output, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(written.size(), 44100u);  // at least a quarter second of 16-bit stereo
+  int peak = 0;
+  for (std::size_t i = 0; i + 1 < written.size(); i += 2)
+    peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>(
+                              static_cast<std::uint8_t>(written[i]) | (static_cast<std::uint8_t>(written[i + 1]) << 8)))));
+  EXPECT_GT(peak, 1000);
+}
+
+TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
+  // The disk driver comes up but cannot open its file.
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = driver ? driver : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (directory / "missing" / "output.raw").c_str(), 1);
+  const std::pair<std::vector<std::string>, Calls> cases[] = {
+      {{"x"}, {"■ Nincs hangkártya"}},
+      // Chosen by option with a value given, it is not probed: its start
+      // must find out, before anything plays.
+      {{"x", "-s4", "-p220"}, {"Error: Sound Device hardware failure"}},
+  };
+  for (const auto& [arguments, lines] : cases) {
+    SCOPED_TRACE(arguments.back());
+    machine.console.clear();
+    const int exit_code = Run([&] {
+      Start(arguments);
+      MusicClose();
+    });
+    EXPECT_EQ(exit_code, lines.back().starts_with("Error") ? 0 : -1);
+    EXPECT_EQ(machine.console, lines);
+  }
+  saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
+struct HeaderCase {
+  const char* name;
+  std::string contents;
+  std::string error;           // the console line, empty when it plays
+  std::uint16_t module_format;
+  std::uint16_t channels;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Broken() {
+  std::string f = modwriter::SmallS3m({});
+  std::fill(f.begin() + 48, f.end(), '\xEE');
+  return f;
+}
+
+const HeaderCase kHeaderCases[] = {
+    {"S3M", modwriter::SmallS3m({.channels = 6}), "", 0, 6},
+    {"S3M that carries a MOD tag", modwriter::SmallS3m({.channels = 4}, "M.K."), "", 0, 4},
+    {"MOD M.K.", modwriter::SmallMod({.channels = 4}, "M.K."), "", 1, 4},
+    {"MOD M!K!", modwriter::SmallMod({.channels = 4}, "M!K!"), "", 1, 4},
+    {"MOD 6CHN", modwriter::SmallMod({.channels = 6}, "6CHN"), "", 1, 6},
+    {"MOD 8CHN", modwriter::SmallMod({.channels = 8}, "8CHN"), "", 1, 8},
+    {"MOD 16CH", modwriter::SmallMod({.channels = 16}, "16CH"), "", 1, 16},
+    {"MOD 32CH", modwriter::SmallMod({.channels = 32}, "32CH"), "", 1, 32},
+    {"untagged 15-sample MOD", modwriter::SmallMod({}, ""), "Error: Unknown module format", 0, 0},
+    {"one byte short of a header", modwriter::SmallS3m({}).substr(0, 1083), "Error: Unexpected end of file", 0, 0},
+    {"S3M tag on a broken module", Broken(), "Error: Invalid module file", 0, 0},
+};
+
+class HeaderTable : public SdlKit, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderTable, PicksThePlayer) {
+  const HeaderCase& c = GetParam();
+  Write("rix4_2.s3m", c.contents);
+  ModuleHandle module = nullptr;
+  const int exit_code = Run([&] {
+    Start({"x", "-s5"});
+    module = MusicPlayModule("rix4_2.s3m(1)", 0);
+  });
+  if (!c.error.empty()) {
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(machine.console, Calls{c.error});
+    return;
+  }
+  ASSERT_EQ(exit_code, -1) << (machine.console.empty() ? "" : machine.console.back());
+  EXPECT_EQ(kit->switches.ModuleFormat, c.module_format);
+  EXPECT_EQ(module->channel_count, c.channels);
+  // Played by the player the header chose, not by whatever else the file resembles.
+  EXPECT_EQ(kit->LoadedFormat(module).find("S3M") != std::string::npos, c.module_format == 0)
+      << kit->LoadedFormat(module);
+  EXPECT_GT(Peak(Render(0.1), 0, 8820), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, HeaderTable, ::testing::ValuesIn(kHeaderCases));
+
+TEST_F(SdlKit, NamesFollowTheEightDotThreeRule) {
+  Write("RIX4_1.S3M", modwriter::SmallS3m({}));
+  fs::create_directory(directory / "sub");
+  std::ofstream(directory / "sub" / "inner.s3m", std::ios::binary) << modwriter::SmallS3m({});
+  const std::pair<const char*, const char*> cases[] = {
+      {"rix4_1.s3m(1)", nullptr},
+      {"Rix4_1.S3mXYZ", nullptr},
+      {"sub/inner.s3m", "Error: File does not exist"},
+      {"sub\\inner.s3m", "Error: File does not exist"},
+      {"../rix4_1.s3m", "Error: File does not exist"},
+      {"rix4_12.s3m", "Error: File does not exist"},
+  };
+  for (const auto& [name, error] : cases) {
+    SCOPED_TRACE(name);
+    machine.console.clear();
+    const int exit_code = Run([&] {
+      Start({"x", "-s5"});
+      CurrentModule = MusicPlayModule(name, 0);
+      MusicStopModule(CurrentModule);
+      MusicClose();
+    });
+    if (error) {
+      EXPECT_EQ(exit_code, 0);
+      EXPECT_EQ(machine.console, Calls{error});
+    } else {
+      EXPECT_EQ(exit_code, -1);
+      EXPECT_TRUE(machine.console.empty());
+    }
+  }
+}
+
+TEST_F(SdlKit, UnreadableFileIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Write("rix4_1.s3m", modwriter::SmallS3m({}));
+  fs::permissions(directory / "rix4_1.s3m", fs::perms::none);
+  EXPECT_EQ(Run([&] {
+              Start({"x", "-s5"});
+              MusicPlayModule("rix4_1.s3m(1)", 0);
+            }),
+            0);
+  EXPECT_EQ(machine.console, Calls{"Error: Access denied"});
+}
+
+TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
+  fs::create_directory(directory / "rix4_1.s3m");
+  EXPECT_EQ(Run([&] {
+              Start({"x", "-s5"});
+              MusicPlayModule("rix4_1.s3m(1)", 0);
+            }),
+            0);
+  EXPECT_EQ(machine.console, Calls{"Error: Unable to read file"});
+}
+
+TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
+  // A real module at the start, made as large as asked by a hole after it.
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {platform::kMaxModuleBytes, nullptr},
+      {platform::kMaxModuleBytes + 1, "Error: Out of conventional memory"},
+      {std::uint64_t{1} << 30, "Error: Out of conventional memory"},
+  };
+  for (const auto& [size, error] : cases) {
+    SCOPED_TRACE(size);
+    machine.console.clear();
+    Write("rix4_1.s3m", modwriter::SmallS3m({}));
+    fs::resize_file(directory / "rix4_1.s3m", size);
+    const int exit_code = Run([&] {
+      Start({"x", "-s5"});
+      CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+      MusicStopModule(CurrentModule);
+      MusicClose();
+    });
+    if (error) {
+      EXPECT_EQ(exit_code, 0);
+      EXPECT_EQ(machine.console, Calls{error});
+    } else {
+      EXPECT_EQ(exit_code, -1);
+      EXPECT_TRUE(machine.console.empty()) << machine.console.front();
+    }
+  }
+}
+
+TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
+  // F21 is 33: a tempo of 33 BPM with BPM tempos on, 33 ticks a row without.
+  Write("rix4_1.s3m", modwriter::SmallMod({.channels = 4, .mod_speed_effect = 0x21}, "M.K."));
+  auto loops_in = [&](std::vector<std::string> arguments) {
+    EXPECT_EQ(Run([&] {
+                Start(arguments);
+                CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+              }),
+              -1);
+    Render(8.0);
+    const int loops = kit->loops();
+    EXPECT_EQ(Run([&] {
+                MusicStopModule(CurrentModule);
+                MusicClose();
+              }),
+              -1);
+    return loops;
+  };
+  // 4 rows: 6 ticks at 33 BPM is 1.82 s, 33 ticks at 50 Hz is 2.64 s.
+  EXPECT_EQ(loops_in({"x", "-s5"}), 4);
+  EXPECT_EQ(loops_in({"x", "-s5", "-t"}), 3);
+}
+
+TEST_F(SdlKit, OutputFormatFollowsTheRequest) {
+  Write("rix4_1.s3m", modwriter::SmallS3m({}));
+  struct Case {
+    std::vector<std::string> arguments;
+    int rate, channels, bytes;
+  };
+  const Case cases[] = {
+      {{"x", "-s5"}, 44100, 2, 2},
+      {{"x", "-s5", "-m0"}, 4000, 2, 2},
+      {{"x", "-s5", "-m3000"}, 4000, 2, 2},
+      {{"x", "-s5", "-m60000"}, 49170, 2, 2},
+      {{"x", "-s5", "-m22050", "-o8m"}, 22050, 1, 1},
+      {{"x", "-s5", "-o1s"}, 44100, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    ASSERT_EQ(Run([&] {
+                Start(c.arguments);
+                CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+              }),
+              -1);
+    EXPECT_EQ(kit->rate_hz(), c.rate);
+    EXPECT_EQ(kit->output_channels(), c.channels);
+    EXPECT_EQ(kit->bytes_per_sample(), c.bytes);
+    EXPECT_GT(Peak(Render(0.1), 0, static_cast<std::size_t>(c.rate / 10 * c.channels)), 10);
+    ASSERT_EQ(Run([&] {
+                MusicStopModule(CurrentModule);
+                MusicClose();
+              }),
+              -1);
+  }
+}
+
+TEST_F(SdlKit, CardsThisSystemLacks) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"x", "-s1"}, "Error: Unable to detect Sound Device values"},
+      {{"x", "-s2", "-p220"}, "Error: Sound Device hardware failure"},
+      {{"x", "-s3", "-i5"}, "Error: Sound Device hardware failure"},
+  };
+  for (const auto& [arguments, line] : cases) {
+    machine.console.clear();
+    EXPECT_EQ(Run([&] { Start(arguments); }), 0);
+    EXPECT_EQ(machine.console, Calls{line});
+  }
+}
+
+TEST(DosFileName, CutsAndRefusesPaths) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"rix4_1.s3m(1)", "rix4_1.s3m"},
+      {"averylongname.module", "averylon.mod"},
+      {"noext", "noext"},
+      {"trailing.", "trailing"},
+      {"a.b.c", "a.b.c"},
+      {"", std::nullopt},
+      {".hidden", ".hid"},
+      {"dir/file.s3m", std::nullopt},
+      {"dir\\file.s3m", std::nullopt},
+      {"..", std::nullopt},
+  };
+  for (const auto& [name, cut] : cases) EXPECT_EQ(platform::DosFileName(name), cut) << name;
+}
+
+TEST(DosFileName, MatchesWithoutCaseAndChoosesDeterministically) {
+  using platform::MatchDosFileName;
+  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"other.s3m", "RIX4_1.S3M"}), "RIX4_1.S3M");
+  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"Rix4_1.s3m", "RIX4_1.S3M"}), "RIX4_1.S3M");
+  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"RIX4_1.S3M", "rix4_1.s3m", "Rix4_1.s3m"}), "rix4_1.s3m");
+  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"rix4_1.s3m.bak", "rix4_1"}), std::nullopt);
+}
+
+}  // namespace

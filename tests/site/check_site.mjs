@@ -1,0 +1,332 @@
+// Checks the archive site that `rix4-pages --site` writes, as a reader, a
+// crawler and an archivist would meet it:
+//   node check_site.mjs SITE ARTICLE_SOURCES PICTURES MODULES
+// SITE is the written site, ARTICLE_SOURCES the folder of the NN-name.txt
+// article sources, PICTURES what plain `rix4-pages DIR` wrote, MODULES the
+// folder that holds rix4_1.s3m and rix4_2.s3m. Prints every fault found and
+// exits 1 when there is one.
+import fs from 'node:fs';
+import path from 'node:path';
+import { readPng } from './png.mjs';
+
+const [site, sourceDir, pictureDir, moduleDir] = process.argv.slice(2);
+if (!moduleDir) {
+  console.error('usage: node check_site.mjs SITE ARTICLE_SOURCES PICTURES MODULES');
+  process.exit(2);
+}
+
+const kSiteLimitBytes = 8_000_000;
+const kColumns = 77;
+
+const faults = [];
+const fault = (message) => faults.push(message);
+const read = (name) => fs.readFileSync(path.join(site, name), 'utf8');
+const exists = (name) => fs.existsSync(path.join(site, name));
+const two = (n) => String(n).padStart(2, '0');
+const pageName = (entry, page) => `article-${two(entry)}-${two(page)}`;
+
+// ---- the article sources, read by the rules of articles/texts/FORMAT.md --------
+
+// The build writes ő and ű as ô and û, and Ő and Ű as Ö and Ü; the site gives
+// back the small ones only, since Ö and Ü are letters of their own.
+const asShown = (s) => s.replace(/Ő/g, 'Ö').replace(/Ű/g, 'Ü').replace(/ô/g, 'ő').replace(/û/g, 'ű');
+const rowY = (row) => (row <= 9 ? 87 + 13 * (row - 1) : 203 + 13 * (row - 10));
+
+function readSource(file) {
+  const article = { title: null, pages: [] };
+  let page = null;
+  for (const raw of fs.readFileSync(file, 'utf8').split('\n')) {
+    const line = raw.replace(/\r$/, '');
+    if (line.startsWith('#')) continue;
+    if (line.startsWith('@')) {
+      const title = line.match(/^@title\s*\|(.*)\|\s*$/);
+      if (title) article.title = title[1];
+      if (/^@page\b/.test(line)) article.pages.push((page = { row: 0, lines: [] }));
+      continue;
+    }
+    if (!page) continue;
+    if (line.trim() === '') { ++page.row; continue; }
+    const bar = line.indexOf('|');
+    const style = line.slice(0, bar);
+    const text = line.slice(bar + 1);
+    if (bar === 0 && text === '') { ++page.row; continue; }
+    const explicitY = style.match(/(?:^|\s)y=(\d+)/);
+    const y = explicitY ? Number(explicitY[1]) : rowY(++page.row);
+    page.lines.push({ y, text: asShown(text) });
+  }
+  return article;
+}
+
+// A page as text: its lines from top to bottom, an empty line for every empty
+// row of the grid above and between them, no trailing spaces, nothing after
+// the last line.
+function pageText(page) {
+  const lines = page.lines.map((l, i) => ({ ...l, i })).sort((a, b) => a.y - b.y || a.i - b.i);
+  const rows = [];
+  let above = rowY(1) - 1;
+  for (const line of lines) {
+    for (let r = 1; r <= 24; ++r) if (rowY(r) > above && rowY(r) < line.y) rows.push('');
+    rows.push(line.text.trimEnd());
+    above = Math.max(above, line.y);
+  }
+  while (rows.length && rows[rows.length - 1] === '') rows.pop();
+  return rows.join('\n');
+}
+
+const sources = new Map();
+for (const name of fs.readdirSync(sourceDir).filter((n) => /^\d\d-.*\.txt$/.test(n)).sort()) {
+  const article = readSource(path.join(sourceDir, name));
+  sources.set(Number(name.slice(0, 2)), {
+    title: asShown(article.title ?? '').trim(),
+    pages: article.pages.map(pageText),
+    lineCounts: article.pages.map((p) => p.lines.length),
+  });
+}
+if (sources.size !== 41) fault(`${sources.size} article sources, not 41`);
+
+// ---- HTML, read just far enough for these checks -------------------------------
+
+const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'", nbsp: '\u00a0' };
+const decode = (s) => s.replace(/&(#x[0-9a-f]+|#\d+|\w+);/gi, (m, e) => {
+  if (e[0] === '#') return String.fromCodePoint(e[1] === 'x' || e[1] === 'X' ? parseInt(e.slice(2), 16) : Number(e.slice(1)));
+  return entities[e] ?? m;
+});
+const stripTags = (s) => decode(s.replace(/<[^>]*>/g, ''));
+const tags = (html, name) =>
+  [...html.matchAll(new RegExp(`<${name}\\b([^>]*)>`, 'gi'))].map((m) => {
+    const attrs = {};
+    for (const a of m[1].matchAll(/([\w-]+)(?:\s*=\s*"([^"]*)")?/g)) attrs[a[1].toLowerCase()] = decode(a[2] ?? '');
+    return attrs;
+  });
+const element = (html, name) => {
+  const m = html.match(new RegExp(`<${name}\\b[^>]*>([\\s\\S]*?)</${name}>`, 'i'));
+  return m ? m[1] : null;
+};
+
+const htmlFiles = fs.readdirSync(site).filter((n) => n.endsWith('.html')).sort();
+const pages = new Map(htmlFiles.map((n) => [n, read(n)]));
+
+// Every page: language, title, description, alt text, and links that stay
+// within the site and reach a file, from the file system as from a server.
+for (const [name, html] of pages) {
+  if (!/<html lang="hu">/.test(html)) fault(`${name}: no lang="hu"`);
+  if (!stripTags(element(html, 'title') ?? '').trim()) fault(`${name}: no title`);
+  const description = tags(html, 'meta').find((m) => m.name === 'description');
+  if (!description?.content?.trim()) fault(`${name}: no description`);
+  for (const img of tags(html, 'img')) if (!img.alt?.trim()) fault(`${name}: picture ${img.src} has no alt text`);
+  const targets = [
+    ...tags(html, 'a').map((a) => a.href), ...tags(html, 'link').map((l) => l.href),
+    ...tags(html, 'img').map((i) => i.src), ...tags(html, 'audio').map((a) => a.src),
+    ...tags(html, 'source').map((s) => s.src),
+  ].filter((t) => t !== undefined);
+  for (const target of targets) {
+    if (/^[a-z][a-z0-9+.-]*:|^\/\/|^\//i.test(target)) { fault(`${name}: ${target} leaves the site`); continue; }
+    const file = decodeURIComponent(target.replace(/[#?].*$/, ''));
+    if (file && !exists(file)) fault(`${name}: ${target} does not exist`);
+  }
+}
+
+// Article pages: one per page of every article, each with its picture, its
+// words and its links to the neighbours, the first page and the contents.
+const articleLinks = (html) => new Set(tags(html, 'a').map((a) => a.href));
+for (const [entry, source] of sources) {
+  const n = source.pages.length;
+  for (let p = 1; p <= n; ++p) {
+    const name = `${pageName(entry, p)}.html`;
+    const html = pages.get(name);
+    if (!html) { fault(`${name} is missing`); continue; }
+    const title = stripTags(element(html, 'title'));
+    if (title !== `${source.title} – ${p}/${n}`) fault(`${name}: title "${title}"`);
+    const links = articleLinks(html);
+    const want = ['index.html', `${pageName(entry, 1)}.html`];
+    if (p > 1) want.push(`${pageName(entry, p - 1)}.html`);
+    if (p < n) want.push(`${pageName(entry, p + 1)}.html`);
+    for (const w of want) if (!links.has(w)) fault(`${name}: no link to ${w}`);
+    for (const [rel, other] of [['prev', p - 1], ['next', p + 1]]) {
+      const a = tags(html, 'a').find((t) => t.rel === rel);
+      if ((other >= 1 && other <= n) !== Boolean(a)) fault(`${name}: ${rel} link where there is no such page, or none`);
+      else if (a && a.href !== `${pageName(entry, other)}.html`) fault(`${name}: ${rel} link to ${a.href}`);
+    }
+    const imgs = tags(html, 'img');
+    if (imgs.length !== 1 || imgs[0].src !== `img/${pageName(entry, p)}.png` || imgs[0].width !== '640' ||
+        imgs[0].height !== '480') fault(`${name}: not the one 640 x 480 picture of the page`);
+    // The HTML parser drops one newline right after <pre>.
+    const text = stripTags(element(html, 'pre') ?? '').replace(/^\n/, '');
+    if (text !== source.pages[p - 1]) fault(`${name}: the text differs from the source`);
+  }
+  if (pages.has(`${pageName(entry, n + 1)}.html`)) fault(`article ${entry} has a page ${n + 1} too many`);
+}
+
+// ---- the contents -------------------------------------------------------------
+
+// The groups of the contents screen and the entries under each, by column.
+const kGroups = [
+  [['RIX Project', 1, 9], ['Komoly dolgok', 10, 22]],
+  [['SCENE', 23, 27], ['Humor', 28, 35], ['Szórakozás', 36, 37], ['Games', 38, 40], ['Endsequence', 41, 41]],
+];
+const index = pages.get('index.html') ?? '';
+const contentsHtml = index.match(/<div class="contents">([\s\S]*?)<\/div>\s*<h2/)?.[1] ?? '';
+const columns = contentsHtml.split('<div class="column">').slice(1).map((column) =>
+  column.split('<h3>').slice(1).map((group) => ({
+    heading: stripTags(group.slice(0, group.indexOf('</h3>'))),
+    entries: [...group.matchAll(/<li>([\s\S]*?)<\/li>/g)].map((li) => ({
+      href: tags(li[1], 'a')[0]?.href,
+      label: stripTags(element(li[1], 'a') ?? ''),
+      author: stripTags(li[1].match(/<span class="author">([\s\S]*?)<\/span>/)?.[1] ?? ''),
+      pages: stripTags(li[1].match(/<span class="pages">([\s\S]*?)<\/span>/)?.[1] ?? ''),
+    })),
+  })));
+const shownGroups = JSON.stringify(columns.map((c) => c.map((g) => [g.heading, g.entries.map((e) => e.href)])));
+const wantGroups = JSON.stringify(kGroups.map((c) => c.map(([heading, first, last]) =>
+  [heading, Array.from({ length: last - first + 1 }, (_, i) => `${pageName(first + i, 1)}.html`)])));
+if (shownGroups !== wantGroups) fault(`index.html: the contents are not the screen's columns and groups:\n  ${shownGroups}`);
+const contentsEntries = columns.flat().flatMap((g) => g.entries.map((e) => ({ ...e, group: g.heading })));
+for (const e of contentsEntries) {
+  const entry = Number(e.href?.match(/^article-(\d\d)-01\.html$/)?.[1]);
+  const source = sources.get(entry);
+  if (!source) continue;
+  if (!e.label.trim() || !e.author.trim()) fault(`index.html: entry ${entry} without its label or author`);
+  if (e.pages !== `${source.pages.length} oldal`) fault(`index.html: entry ${entry} says "${e.pages}"`);
+}
+
+// ---- catalogue.json ------------------------------------------------------------
+
+let catalogue = [];
+try {
+  catalogue = JSON.parse(read('catalogue.json'));
+} catch (error) {
+  fault(`catalogue.json: ${error.message}`);
+}
+if (catalogue.length !== 41) fault(`catalogue.json: ${catalogue.length} entries`);
+catalogue.forEach((c, i) => {
+  const source = sources.get(i + 1);
+  const shown = contentsEntries.find((e) => e.href === `${pageName(i + 1, 1)}.html`);
+  if (!source || !shown) return;
+  const want = { number: i + 1, group: shown.group, title: source.title, author: shown.author,
+    pages: source.pages.length, lines_per_page: source.lineCounts };
+  for (const [key, value] of Object.entries(want))
+    if (JSON.stringify(c[key]) !== JSON.stringify(value)) fault(`catalogue.json entry ${i + 1}: ${key} ${JSON.stringify(c[key])}`);
+});
+
+// ---- rix4.txt and rix4.md: the same words, article by article -----------------
+
+function checkEdition(name, articles) {
+  const numbers = articles.map((a) => a.number).join(',');
+  if (numbers !== Array.from({ length: 41 }, (_, i) => i + 1).join(',')) fault(`${name}: articles ${numbers}`);
+  for (const a of articles) {
+    const source = sources.get(a.number);
+    if (!source) continue;
+    if (a.title !== source.title) fault(`${name}: article ${a.number} is headed "${a.title}"`);
+    if (a.pages.length !== source.pages.length) fault(`${name}: article ${a.number} has ${a.pages.length} pages`);
+    a.pages.forEach((text, p) => {
+      if (text !== source.pages[p]) fault(`${name}: article ${a.number} page ${p + 1} differs from the source`);
+    });
+  }
+}
+
+{
+  const lines = read('rix4.txt').split('\n');
+  const articles = [];
+  let pageLines = null;
+  for (const line of lines) {
+    const header = line.match(/^=== (\d+)\. (.*) · (.*) · (\d+) oldal =+$/);
+    const marker = line.match(/^--- (\d+)\/(\d+) -+$/);
+    if ((header || marker) && [...line].length !== kColumns) fault(`rix4.txt: "${line}" is not ${kColumns} columns`);
+    if (header) articles.push({ number: Number(header[1]), title: header[2], pages: [] });
+    else if (marker && articles.length) articles.at(-1).pages.push((pageLines = []));
+    else if (pageLines) pageLines.push(line);
+  }
+  for (const a of articles) a.pages = a.pages.map((p) => p.join('\n').replace(/\n+$/, ''));
+  checkEdition('rix4.txt', articles);
+}
+
+{
+  const md = read('rix4.md');
+  const sections = md.split(/^## /m).slice(1);
+  const articles = sections.map((s) => {
+    const heading = s.slice(0, s.indexOf('\n'));
+    const m = heading.match(/^(\d+)\. (.*)$/);
+    const blocks = [...s.matchAll(/^(`{3,})text\n([\s\S]*?)\n?^\1$/gm)].map((b) => b[2]);
+    return { number: Number(m?.[1]), title: (m?.[2] ?? '').replace(/\\(.)/g, '$1'), pages: blocks };
+  });
+  if ((md.match(/^# /gm) ?? []).length !== 1) fault('rix4.md: not one title heading');
+  checkEdition('rix4.md', articles);
+}
+
+// ---- pictures: the same as plain rix4-pages, palette PNGs at zlib's best ------
+
+const pictures = ['title', 'contents'];
+for (const [entry, source] of sources) for (let p = 1; p <= source.pages.length; ++p) pictures.push(pageName(entry, p));
+for (const name of pictures) {
+  const file = `img/${name}.png`;
+  if (!exists(file)) { fault(`${file} is missing`); continue; }
+  const mine = readPng(path.join(site, file));
+  const reference = readPng(path.join(pictureDir, `${name}.png`));
+  if (mine.width !== 640 || mine.height !== 480) fault(`${file}: ${mine.width} x ${mine.height}`);
+  if (mine.colorType !== 3 || mine.bitDepth > 4) fault(`${file}: not a 16-colour palette PNG`);
+  if (mine.zlibLevel !== 3) fault(`${file}: not compressed at the highest level`);
+  if (!mine.rgb.equals(reference.rgb)) fault(`${file}: differs from what rix4-pages draws`);
+}
+
+// ---- the tunes ----------------------------------------------------------------
+
+// The length of an Ogg Opus file from its last page's granule position, at
+// 48 kHz after the pre-skip; NaN when it is not one.
+function opusSeconds(file) {
+  const ogg = fs.readFileSync(file);
+  let pos = 0;
+  let granule = -1n;
+  let preSkip = null;
+  while (pos + 27 <= ogg.length && ogg.toString('latin1', pos, pos + 4) === 'OggS') {
+    const segments = ogg[pos + 26];
+    let body = 0;
+    for (let k = 0; k < segments; ++k) body += ogg[pos + 27 + k];
+    const start = pos + 27 + segments;
+    if (start + body > ogg.length) return NaN;  // cut short
+    if (preSkip === null) {
+      if (ogg.toString('latin1', start, start + 8) !== 'OpusHead') return NaN;
+      preSkip = ogg.readUInt16LE(start + 10);
+    }
+    granule = ogg.readBigInt64LE(pos + 6);
+    pos = start + body;
+  }
+  if (pos !== ogg.length || preSkip === null || granule < 0n) return NaN;
+  return (Number(granule) - preSkip) / 48000;
+}
+
+const audios = tags(index, 'audio');
+if (audios.length !== 2) fault(`index.html: ${audios.length} audio players`);
+const captions = [...index.matchAll(/<figcaption>([\s\S]*?)<\/figcaption>/g)].map((m) => stripTags(m[1]));
+['rix4_1', 'rix4_2'].forEach((tune, i) => {
+  const module = fs.readFileSync(path.join(moduleDir, `${tune}.s3m`));
+  if (!exists(`music/${tune}.s3m`) || !fs.readFileSync(path.join(site, `music/${tune}.s3m`)).equals(module))
+    fault(`music/${tune}.s3m is not the module`);
+  if (audios[i]?.src !== `music/${tune}.opus`) fault(`index.html: player ${i + 1} plays ${audios[i]?.src}`);
+  if (!exists(`music/${tune}.opus`)) return;
+  const seconds = opusSeconds(path.join(site, `music/${tune}.opus`));
+  // The S3M title is the header's first 28 bytes.
+  const title = module.toString('latin1', 0, 28).replace(/\0.*$/s, '').trimEnd();
+  const caption = captions[i]?.match(/^„(.*)” – (\d+):(\d\d)$/);
+  const captioned = caption ? Number(caption[2]) * 60 + Number(caption[3]) : NaN;
+  if (!caption || caption[1] !== title) fault(`index.html: tune ${i + 1} is captioned "${captions[i]}", not "${title}"`);
+  if (!(seconds >= 10) || !(Math.abs(captioned - seconds) <= 1))
+    fault(`music/${tune}.opus lasts ${seconds} s, captioned "${captions[i]}"`);
+});
+
+// ---- size ---------------------------------------------------------------------
+
+let bytes = 0;
+const walk = (dir) => {
+  for (const d of fs.readdirSync(dir, { withFileTypes: true })) {
+    if (d.isDirectory()) walk(path.join(dir, d.name));
+    else bytes += fs.statSync(path.join(dir, d.name)).size;
+  }
+};
+walk(site);
+if (bytes >= kSiteLimitBytes) fault(`the site takes ${bytes} bytes, more than ${kSiteLimitBytes}`);
+
+if (faults.length) {
+  for (const f of faults) console.error(`FAIL ${f}`);
+  process.exit(1);
+}
+console.log(`site ok: ${pages.size} pages, ${pictures.length} pictures, ${(bytes / 1e6).toFixed(2)} MB`);

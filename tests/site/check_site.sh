@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Writes the archive site with the built rix4-pages and checks it: every page
+# valid HTML (tidy), links, pictures, words and tunes (check_site.mjs), the
+# failures a user can run into, and the site in headless Chromium
+# (tests/browser/site_test.mjs; BROWSER=0 leaves that out).
+#   tests/site/check_site.sh BUILD_DIR
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?usage: check_site.sh BUILD_DIR}" && pwd)
+pages=$build/rix4-pages
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL $*" >&2; exit 1; }
+
+# Written over an earlier site: its pages that no article has any more go,
+# and a file of the user's stays.
+mkdir -p "$work/site/img"
+touch "$work/site/article-99-01.html" "$work/site/img/article-99-01.png" "$work/site/notes.txt"
+"$pages" --site "$work/site" || fail "rix4-pages --site did not write the site"
+[ ! -e "$work/site/article-99-01.html" ] && [ ! -e "$work/site/img/article-99-01.png" ] ||
+  fail "a page of an earlier site is left over"
+[ -e "$work/site/notes.txt" ] || fail "rix4-pages --site removed a file of its own folder that it did not write"
+rm "$work/site/notes.txt"
+"$pages" "$work/pictures" >/dev/null || fail "rix4-pages did not draw the pictures"
+
+# tidy exits 1 on warnings and 2 on errors; both count, and so does any message.
+for page in "$work"/site/*.html; do
+  report=$(tidy -q -e --show-warnings yes "$page" 2>&1) && [ -z "$report" ] ||
+    fail "$(basename "$page") is not clean HTML: $report"
+done
+echo "tidy: $(ls "$work"/site/*.html | wc -l) pages without an error or a warning"
+
+node "$root/tests/site/check_site.mjs" "$work/site" "$root/articles/texts" "$work/pictures" "$build"
+
+# What a user can get wrong: each ends with exit code 1, a message, and no site.
+expect_failure() {  # expect_failure WHAT MESSAGE_PART COMMAND...
+  local what=$1 part=$2 out code=0
+  shift 2
+  out=$("$@" 2>&1 >/dev/null) || code=$?
+  [ "$code" = 1 ] || fail "$what: exit code $code, not 1"
+  [[ $out == *"$part"* ]] || fail "$what: the message \"$out\" does not say \"$part\""
+}
+mkdir -p "$work/bare" "$work/broken" "$work/cwd"
+cp "$pages" "$work/bare/"
+cp "$pages" "$build/rix4_2.s3m" "$work/broken/"
+echo "not a module" >"$work/broken/rix4_1.s3m"
+touch "$work/a-file"
+(cd "$work/cwd" && expect_failure "no tunes beside the program" "rix4_1.s3m not found" "$work/bare/rix4-pages" --site "$work/none")
+[ ! -e "$work/none" ] || fail "without its tunes rix4-pages still began a site"
+(cd "$work/cwd" && expect_failure "a broken tune" "cannot read the module" "$work/broken/rix4-pages" --site "$work/broken-site")
+expect_failure "a file where the site should go" "cannot create" "$pages" --site "$work/a-file"
+code=0; "$pages" --site >/dev/null 2>&1 || code=$?
+[ "$code" = 2 ] || fail "rix4-pages --site without a folder: exit code $code, not 2"
+echo "failures: each reported, exit code 1"
+
+if [ "${BROWSER:-1}" != 0 ]; then
+  (cd "$root/tests/browser" && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --silent; })
+  node "$root/tests/browser/site_test.mjs" "$work/site"
+fi

@@ -1,0 +1,175 @@
+// rix4-icon DIR SIZE...: draws the program's icon with its own graphics
+// library, in the 16-colour palette, and writes DIR/rix4-SIZE.png for each
+// size. The icon is the title's red ellipse with the logo's leaning letters
+// on it: "RIX #4" where there is room for it, "#4" alone at small sizes, so
+// that the menu's 16-pixel icon still reads.
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace {
+
+// Letters in upright units, 100 high: u to the right, v down. They lean like
+// the title's logo, one unit to the left for every six down.
+struct Stroke {
+  int u1, v1, u2, v2;
+};
+struct Glyph {
+  int width;
+  std::vector<Stroke> strokes;
+};
+
+const Glyph kR{30, {{0, 0, 0, 99}, {0, 0, 30, 0}, {30, 0, 30, 45}, {30, 45, 0, 45}, {12, 45, 30, 99}}};
+const Glyph kI{12, {{6, 0, 6, 99}, {0, 0, 12, 0}, {0, 99, 12, 99}}};
+const Glyph kX{33, {{0, 0, 33, 99}, {33, 0, 0, 99}}};
+const Glyph kHash{46, {{14, 0, 14, 99}, {32, 0, 32, 99}, {0, 33, 46, 33}, {0, 66, 46, 66}}};
+const Glyph kFour{33, {{3, 0, 3, 58}, {3, 58, 33, 50}, {33, 0, 33, 99}}};
+const Glyph kSpace{15, {}};
+
+constexpr int kGap = 15;   // between letters
+constexpr int kLean = 17;  // how far the top of a letter reaches right of its foot
+
+constexpr int kTransparent = 0;
+constexpr int kEllipseColour = 4;  // red, as the title's ellipse
+constexpr int kRimColour = 15;
+constexpr int kLetterColour = 15;
+
+int TextWidth(const std::vector<const Glyph*>& text, bool leaning) {
+  int width = (leaning ? kLean : 0) - kGap;
+  for (const Glyph* glyph : text) width += glyph->width + kGap;
+  return width;
+}
+
+// A line of width w pixels, drawn with a square brush of the library's lines.
+void BrushLine(double x1, double y1, double x2, double y2, int w) {
+  const int offset = (w - 1) / 2;
+  for (int dx = 0; dx < w; ++dx)
+    for (int dy = 0; dy < w; ++dy)
+      Line(static_cast<int>(std::lround(x1)) + dx - offset, static_cast<int>(std::lround(y1)) + dy - offset,
+           static_cast<int>(std::lround(x2)) + dx - offset, static_cast<int>(std::lround(y2)) + dy - offset);
+}
+
+// Draws the text with its box's top left at (left, top), kx and ky pixels
+// per unit; lean is 1/6 for the logo's slant, 0 for upright letters.
+void DrawText(const std::vector<const Glyph*>& text, double left, double top, double kx, double ky, double lean,
+              int w) {
+  double pen = left + kLean * lean * 6 * kx;
+  for (const Glyph* glyph : text) {
+    for (const Stroke& s : glyph->strokes)
+      BrushLine(pen + (s.u1 - s.v1 * lean) * kx, top + s.v1 * ky, pen + (s.u2 - s.v2 * lean) * kx, top + s.v2 * ky, w);
+    pen += (glyph->width + kGap) * kx;
+  }
+}
+
+// An ellipse filled with one colour, centred in the size x size box and
+// mirror-symmetric in both directions, drawn row by row. rx and ry are the
+// half-axes in pixels, measured from the box's centre to the outer edge.
+void FilledEllipse(int size, double rx, double ry, int colour) {
+  const double centre = (size - 1) / 2.0;
+  SetColor(colour);
+  for (int y = 0; y < size / 2; ++y) {
+    const double t = (centre - y) / ry;
+    if (t > 1) continue;
+    const double half = rx * std::sqrt(1 - t * t);
+    const int left = static_cast<int>(std::lround(centre - half + 0.5));
+    if (left > size - 1 - left) continue;
+    Line(left, y, size - 1 - left, y);
+    Line(left, size - 1 - y, size - 1 - left, size - 1 - y);
+  }
+}
+
+// The icon of the given size, drawn at the frame's top left.
+void DrawIcon(int size) {
+  platform::ResetGraphics();
+  SetLineStyle(kSolidLine, 0, kNormWidth);
+  SetFillStyle(kSolidFill, kTransparent);
+  Bar(0, 0, size - 1, size - 1);
+
+  const bool small = size < 48;
+  const double rx = size / 2.0, ry = size * (small ? 0.44 : 0.36);
+  const int rim = std::max(1, static_cast<int>(std::lround(size / 40.0)));
+  FilledEllipse(size, rx, ry, kRimColour);
+  FilledEllipse(size, rx - rim, ry - rim, kEllipseColour);
+
+  const std::vector<const Glyph*> text = small ? std::vector<const Glyph*>{&kHash, &kFour}
+                                               : std::vector<const Glyph*>{&kR, &kI, &kX, &kSpace, &kHash, &kFour};
+  // Below 32 pixels the slant would smear the strokes into each other.
+  const bool leaning = size >= 32;
+  const int width = TextWidth(text, leaning);
+  const int stroke = std::max(1, static_cast<int>(std::lround(size * (small ? 1 / 18.0 : 1 / 32.0))));
+  const double kx = (size * (small ? 0.62 : 0.74) - stroke) / width;
+  const double ky = small ? (size * 0.5 - stroke) / 99 : kx;
+  SetColor(kLetterColour);
+  // The brush reaches (stroke - 1) / 2 pixels left and above the line.
+  const int brush = (stroke - 1) / 2;
+  DrawText(text, std::floor((size - width * kx - stroke) / 2) + brush,
+           std::floor((size - 99 * ky - stroke) / 2) + brush, kx, ky, leaning ? 1 / 6.0 : 0, stroke);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// An indexed PNG of the frame's top-left size x size pixels; colour 0 is transparent.
+bool WriteIconPng(const std::string& path, int size) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t c = platform::kPalette[static_cast<std::size_t>(i)];
+    palette[i] = {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_byte alpha[1] = {0};
+  png_set_tRNS(png, info, alpha, 1, nullptr);
+  png_write_info(png, info);
+  const Frame& frame = platform::CurrentFrame();
+  for (int y = 0; y < size; ++y) png_write_row(png, &frame[static_cast<std::size_t>(y * kScreenWidth)]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file.get()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: rix4-icon DIR SIZE...\n");
+    return 2;
+  }
+  for (int i = 2; i < argc; ++i) {
+    const int size = std::atoi(argv[i]);
+    if (size < 16 || size > kScreenHeight) {
+      std::fprintf(stderr, "rix4-icon: size %s is not between 16 and %d\n", argv[i], kScreenHeight);
+      return 2;
+    }
+    DrawIcon(size);
+    const std::string path = std::string(argv[1]) + "/rix4-" + std::to_string(size) + ".png";
+    if (!WriteIconPng(path, size)) {
+      std::fprintf(stderr, "rix4-icon: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,488 @@
+#include "tools/pages/site.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "articles/article.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
+#include "tools/pages/site_audio.h"
+#include "tools/pages/site_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kModules[] = {"rix4_1.s3m", "rix4_2.s3m"};
+// Room for tunes of four minutes each within the site's few megabytes, and
+// still clean for music of synthesized instruments.
+constexpr int kTuneBitrate = 56000;
+constexpr int kBestCompression = 9;
+constexpr int kTextColumns = 77;
+
+constexpr std::string_view kIssue = "RIX #4";
+constexpr std::string_view kIssueLine = "magyar PC-s lemezújság, 1996–97";
+
+class SiteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// ---- escaping and laying out text -------------------------------------------
+
+std::string Html(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Json(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') out += '\\', out += c;
+    else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else out += c;
+  }
+  return out + "\"";
+}
+
+// Markdown takes these as markup; a backslash makes each a plain character.
+std::string MarkdownInline(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool entity =
+        c == '&' && i + 1 < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '#');
+    if (std::string_view("\\`*_[]<>~|").find(c) != std::string_view::npos || entity) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Columns a UTF-8 text takes in a monospaced font: one per character.
+std::size_t Columns(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string PaddedTo(std::string line, char fill) {
+  const std::size_t used = Columns(line);
+  if (used < kTextColumns) line.append(kTextColumns - used, fill);
+  return line;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t lead = 0;
+  while (lead < s.size() && s[lead] == ' ') ++lead;
+  return s.substr(lead);
+}
+
+std::string TwoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+std::string PageName(int entry, int page) { return "article-" + TwoDigits(entry) + "-" + TwoDigits(page); }
+
+std::string Minutes(double seconds) {
+  const int s = static_cast<int>(seconds + 0.5);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+  return buf;
+}
+
+std::string Kilobytes(std::uintmax_t bytes) { return std::to_string((bytes + 512) / 1024) + " KB"; }
+
+void WriteFile(const fs::path& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+  out.close();
+  if (!out) throw SiteError("cannot write " + path.string());
+}
+
+// ---- the issue as the site sees it ------------------------------------------
+
+struct Entry {
+  int number = 0;
+  const Article* article = nullptr;
+  const ContentsEntry* contents = nullptr;
+  std::string group;
+  int column = 0;
+  std::string title;  // trimmed, UTF-8
+  std::vector<std::vector<TextRow>> pages;
+
+  int PageCount() const { return static_cast<int>(pages.size()); }
+};
+
+struct Tune {
+  std::string module;  // file name in music/
+  std::string audio;   // file name in music/
+  EncodedTune encoded;
+  std::uintmax_t module_bytes = 0;
+};
+
+struct Issue {
+  Contents contents;
+  std::vector<Entry> entries;  // in contents order, entry k at [k - 1]
+  std::vector<Tune> tunes;
+};
+
+Issue ReadIssue() {
+  Issue issue;
+  std::string error;
+  auto contents = ReadContents(&error);
+  if (!contents) throw SiteError(error);
+  issue.contents = std::move(*contents);
+  issue.entries.resize(kArticleCount);
+  for (int column = 0; column < 2; ++column) {
+    for (const ContentsGroup& group : issue.contents.columns[column]) {
+      for (const ContentsEntry& c : group.entries) {
+        Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
+        e.number = c.number;
+        e.article = &ArticleCatalogue[static_cast<std::size_t>(c.number - 1)];
+        e.contents = &c;
+        e.group = group.heading;
+        e.column = column;
+        e.title = Trimmed(ScreenTextToUtf8(e.article->title));
+        for (const ArticlePage& page : e.article->pages) e.pages.push_back(PageText(page));
+      }
+    }
+  }
+  return issue;
+}
+
+// ---- pictures -----------------------------------------------------------------
+
+// Runs the magazine through every screen, as rix4-pages does, and keeps the
+// pictures the site shows.
+void WritePictures(const fs::path& dir) {
+  const Tour tour = MakeTour();
+  platform::TestMachine machine;
+  machine.script = tour.steps;
+  std::string failure;
+  machine.on_show = [&](const Frame& frame, bool) {
+    const std::string& name = tour.names[machine.next_step];
+    if (name.empty() || !(name == "title" || name == "contents" || name.starts_with("article-"))) return;
+    std::string error;
+    if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error, kBestCompression) && failure.empty())
+      failure = error;
+  };
+  const HeadlessRun run = RunHeadless(machine);
+  if (!run.exit_code || *run.exit_code != 0) throw SiteError("the magazine did not end normally");
+  if (!failure.empty()) throw SiteError(failure);
+}
+
+// ---- tunes --------------------------------------------------------------------
+
+void CheckModules(const fs::path& module_dir) {
+  for (std::string_view name : kModules) {
+    std::error_code ec;
+    if (!fs::is_regular_file(module_dir / name, ec))
+      throw SiteError(std::string(name) + " not found in " + module_dir.string() +
+                      " (the build writes the tunes beside the program)");
+  }
+}
+
+std::vector<Tune> WriteTunes(const fs::path& module_dir, const fs::path& dir) {
+  std::vector<Tune> tunes;
+  for (std::string_view name : kModules) {
+    const fs::path module = module_dir / name;
+    Tune tune;
+    tune.module = std::string(name);
+    tune.audio = fs::path(name).replace_extension(".opus").string();
+    std::error_code ec;
+    fs::copy_file(module, dir / tune.module, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw SiteError("cannot copy " + module.string() + ": " + ec.message());
+    tune.module_bytes = fs::file_size(dir / tune.module);
+    std::string error;
+    auto encoded = EncodeTune(module.string(), (dir / tune.audio).string(), kTuneBitrate, &error);
+    if (!encoded) throw SiteError(error);
+    tune.encoded = std::move(*encoded);
+    tunes.push_back(std::move(tune));
+  }
+  return tunes;
+}
+
+// ---- HTML ---------------------------------------------------------------------
+
+std::string Head(std::string_view title, std::string_view description, std::string_view extra = {}) {
+  std::ostringstream h;
+  h << "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n"
+    << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    << "<title>" << Html(title) << "</title>\n"
+    << "<meta name=\"description\" content=\"" << Html(description) << "\">\n"
+    << "<link rel=\"stylesheet\" href=\"rix4.css\">\n"
+    << extra << "</head>\n";
+  return h.str();
+}
+
+// The first words of a page, for its description.
+std::string Opening(const std::vector<TextRow>& rows) {
+  std::string words;
+  for (const TextRow& row : rows) {
+    std::istringstream in(row.text);
+    std::string word;
+    while (in >> word) {
+      if (Columns(words) + Columns(word) > 140) return words + " …";
+      if (!words.empty()) words += ' ';
+      words += word;
+    }
+  }
+  return words;
+}
+
+std::string RowHtml(const TextRow& row) {
+  std::string text = Html(row.text);
+  if (text.empty()) return text;
+  std::string classes;
+  if (row.font == 7) classes = "script";
+  if (row.color != 15) classes += (classes.empty() ? "c" : " c") + std::to_string(row.color);
+  return classes.empty() ? text : "<span class=\"" + classes + "\">" + text + "</span>";
+}
+
+std::string ArticlePageHtml(const Entry& e, int page) {
+  const int n = e.PageCount();
+  const std::string indicator = std::to_string(page) + "/" + std::to_string(n);
+  const std::string name = PageName(e.number, page);
+  const auto& rows = e.pages[static_cast<std::size_t>(page - 1)];
+  std::string description = std::string(kIssue) + ", " + std::string(kIssueLine) + ". " + e.title + " (" +
+                            e.contents->author + "), " + indicator + ". oldal";
+  const std::string opening = Opening(rows);
+  if (!opening.empty()) description += ": " + opening;
+  std::string links;
+  if (page > 1) links += "<link rel=\"prev\" href=\"" + PageName(e.number, page - 1) + ".html\">\n";
+  if (page < n) links += "<link rel=\"next\" href=\"" + PageName(e.number, page + 1) + ".html\">\n";
+
+  std::ostringstream h;
+  h << Head(e.title + " – " + indicator, description, links) << "<body>\n"
+    << "<nav class=\"bar\" aria-label=\"Lapozás\">\n"
+    << "<a href=\"index.html\">Tartalomjegyzék</a>\n"
+    << "<a href=\"" << PageName(e.number, 1) << ".html\">Első oldal</a>\n";
+  if (page > 1) h << "<a href=\"" << PageName(e.number, page - 1) << ".html\" rel=\"prev\">Előző oldal</a>\n";
+  h << "<span class=\"indicator\">" << indicator << "</span>\n";
+  if (page < n) h << "<a href=\"" << PageName(e.number, page + 1) << ".html\" rel=\"next\">Következő oldal</a>\n";
+  h << "</nav>\n<main>\n"
+    << "<h1>" << Html(e.title) << "</h1>\n"
+    << "<p class=\"meta\">" << Html(e.contents->author) << " · " << indicator << ". oldal</p>\n"
+    << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„" << Html(e.title)
+    << "”, " << indicator
+    << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
+    // The HTML parser drops a newline right after <pre>; this one keeps an
+    // empty first row.
+    << "<pre class=\"page\">\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) h << (i ? "\n" : "") << RowHtml(rows[i]);
+  h << "</pre>\n</main>\n</body>\n</html>\n";
+  return h.str();
+}
+
+std::string IndexHtml(const Issue& issue) {
+  std::ostringstream h;
+  h << Head(std::string(kIssue) + " – Tartalomjegyzék",
+            "A RIX #4, egy 1996–97-es magyar PC-s lemezújság teljes száma: 41 cikk minden oldala pontos "
+            "képként és kereshető szövegként, a két zenéjével együtt.")
+    << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n</header>\n<main>\n"
+    << "<img class=\"screen\" src=\"img/title.png\" width=\"640\" height=\"480\" "
+       "alt=\"A RIX #4 címképe, ahogy a program indításkor mutatja: fent „AN”, bal oldalt zöld "
+       "álló betűkkel „KALMOVERANDIS PRUSTELWINOCK SYSTEM”, jobbra egy piros ellipszisben „K P S”, "
+       "alatta „production”, alul nagy kék betűkkel „RIX #4”, a jobb alsó sarokban „Pulvo”.\">\n"
+    << "<h2>Tartalomjegyzék</h2>\n<div class=\"contents\">\n";
+  for (const auto& column : issue.contents.columns) {
+    h << "<div class=\"column\">\n";
+    for (const ContentsGroup& group : column) {
+      h << "<section>\n<h3>" << Html(group.heading) << "</h3>\n<ul>\n";
+      for (const ContentsEntry& c : group.entries) {
+        const Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
+        h << "<li><a href=\"" << PageName(c.number, 1) << ".html\">" << Html(c.label) << "</a> <span class=\"author\">"
+          << Html(c.author) << "</span> · <span class=\"pages\">" << e.PageCount() << " oldal</span></li>\n";
+      }
+      h << "</ul>\n</section>\n";
+    }
+    h << "</div>\n";
+  }
+  h << "</div>\n<h2>Zene</h2>\n";
+  for (const Tune& t : issue.tunes) {
+    h << "<figure class=\"tune\">\n<figcaption>„" << Html(t.encoded.title) << "” – " << Minutes(t.encoded.seconds)
+      << "</figcaption>\n<audio controls preload=\"none\" src=\"music/" << t.audio
+      << "\">A böngésző nem játssza le: <a href=\"music/" << t.audio << "\">" << t.audio << "</a></audio>\n"
+      << "<p>Az eredeti modul: <a href=\"music/" << t.module << "\">" << t.module << "</a> (S3M, "
+      << Kilobytes(t.module_bytes) << ")</p>\n</figure>\n";
+  }
+  h << "<h2>Letöltés</h2>\n<ul>\n"
+    << "<li><a href=\"rix4.txt\">rix4.txt</a>: a teljes szám szövege (UTF-8, 77 oszlop)</li>\n"
+    << "<li><a href=\"rix4.md\">rix4.md</a>: ugyanez Markdownban</li>\n"
+    << "<li><a href=\"catalogue.json\">catalogue.json</a>: a cikkek listája (szám, csoport, cím, szerző, "
+       "oldalak, soraik száma)</li>\n</ul>\n"
+    << "<h2>A tartalomjegyzék képernyője</h2>\n"
+    << "<img class=\"screen\" src=\"img/contents.png\" width=\"640\" height=\"480\" "
+       "alt=\"A tartalomjegyzék, ahogy a program mutatja; a linkjei fent olvashatók.\">\n"
+    << "</main>\n</body>\n</html>\n";
+  return h.str();
+}
+
+constexpr std::string_view kStyle =
+    R"(body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;
+  font-family: sans-serif; line-height: 1.4; }
+a { color: #55ffff; }
+a:visited { color: #aaaaff; }
+h1, h2, h3 { color: #ffff55; }
+h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }
+img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }
+.bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }
+.indicator { color: #aaaaaa; }
+.meta, .author, .pages { color: #aaaaaa; }
+.contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }
+.column { flex: 1 1 20rem; }
+ul { margin: 0; padding-left: 1.2rem; }
+pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: #ffffff; }
+.c7 { color: #aaaaaa; } .c10 { color: #55ff55; } .c14 { color: #ffff55; }
+.script { font-style: italic; }
+)";
+
+// ---- the text editions --------------------------------------------------------
+
+std::string HeaderLine(const Entry& e) {
+  return PaddedTo("=== " + std::to_string(e.number) + ". " + e.title + " · " + e.contents->author + " · " +
+                      std::to_string(e.PageCount()) + " oldal ",
+                  '=');
+}
+
+std::string PlainText(const Issue& issue) {
+  std::ostringstream t;
+  t << kIssue << " – " << kIssueLine << "\n"
+    << "A 41 cikk a tartalomjegyzék sorrendjében.\n";
+  for (const Entry& e : issue.entries) {
+    t << "\n" << HeaderLine(e) << "\n";
+    for (int p = 1; p <= e.PageCount(); ++p) {
+      if (p > 1) t << "\n";
+      t << PaddedTo("--- " + std::to_string(p) + "/" + std::to_string(e.PageCount()) + " ", '-') << "\n";
+      for (const TextRow& row : e.pages[static_cast<std::size_t>(p - 1)]) t << row.text << "\n";
+    }
+  }
+  return t.str();
+}
+
+std::string Fence(const std::vector<TextRow>& rows) {
+  std::size_t longest = 0;
+  for (const TextRow& row : rows) {
+    std::size_t run = 0;
+    for (char c : row.text) longest = std::max(longest, run = c == '`' ? run + 1 : 0);
+  }
+  return std::string(std::max<std::size_t>(3, longest + 1), '`');
+}
+
+std::string Markdown(const Issue& issue) {
+  std::ostringstream m;
+  m << "# " << kIssue << "\n\n" << MarkdownInline(kIssueLine) << ". A 41 cikk a tartalomjegyzék sorrendjében.\n";
+  for (const Entry& e : issue.entries) {
+    m << "\n## " << e.number << ". " << MarkdownInline(e.title) << "\n\n"
+      << MarkdownInline(e.contents->author) << " · " << e.PageCount() << " oldal\n";
+    for (int p = 1; p <= e.PageCount(); ++p) {
+      const auto& rows = e.pages[static_cast<std::size_t>(p - 1)];
+      const std::string fence = Fence(rows);
+      m << "\n" << p << "/" << e.PageCount() << ". oldal:\n\n" << fence << "text\n";
+      for (const TextRow& row : rows) m << row.text << "\n";
+      m << fence << "\n";
+    }
+  }
+  return m.str();
+}
+
+std::string CatalogueJson(const Issue& issue) {
+  std::ostringstream j;
+  j << "[\n";
+  for (const Entry& e : issue.entries) {
+    j << "  {\"number\": " << e.number << ", \"column\": " << Json(e.column ? "right" : "left")
+      << ", \"group\": " << Json(e.group) << ", \"label\": " << Json(e.contents->label)
+      << ", \"title\": " << Json(e.title) << ", \"author\": " << Json(e.contents->author)
+      << ", \"pages\": " << e.PageCount() << ", \"lines_per_page\": [";
+    for (std::size_t p = 0; p < e.article->pages.size(); ++p) j << (p ? ", " : "") << e.article->pages[p].lines.size();
+    j << "], \"href\": " << Json(PageName(e.number, 1) + ".html") << "}" << (e.number < kArticleCount ? "," : "")
+      << "\n";
+  }
+  j << "]\n";
+  return j.str();
+}
+
+// Pages of an earlier run that this one did not write (an article that has
+// lost pages since) would still be found by a search engine; they go. Only
+// names of the site's own pattern are touched.
+void RemoveStalePages(const fs::path& dir, std::string_view extension, const std::set<std::string>& written) {
+  static const std::regex kOwn(R"(article-\d\d-\d\d)");
+  for (const fs::directory_entry& file : fs::directory_iterator(dir)) {
+    const fs::path name = file.path().filename();
+    if (name.extension() == extension && std::regex_match(name.stem().string(), kOwn) &&
+        !written.contains(name.stem().string()) && file.is_regular_file())
+      fs::remove(file.path());
+  }
+}
+
+}  // namespace
+
+fs::path FindModuleFolder() {
+  std::error_code ec;
+  if (fs::exists(kModules[0], ec)) return fs::current_path(ec);
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path(".") : self.parent_path();
+}
+
+int WriteSite(const fs::path& dir, const fs::path& module_dir) {
+  try {
+    CheckModules(module_dir);
+    std::error_code ec;
+    fs::create_directories(dir / "img", ec);
+    if (!ec) fs::create_directories(dir / "music", ec);
+    if (ec) throw SiteError("cannot create " + dir.string() + ": " + ec.message());
+
+    Issue issue = ReadIssue();
+    WritePictures(dir / "img");
+    issue.tunes = WriteTunes(module_dir, dir / "music");
+
+    std::set<std::string> written;
+    for (const Entry& e : issue.entries) {
+      for (int p = 1; p <= e.PageCount(); ++p) {
+        WriteFile(dir / (PageName(e.number, p) + ".html"), ArticlePageHtml(e, p));
+        written.insert(PageName(e.number, p));
+      }
+    }
+    RemoveStalePages(dir, ".html", written);
+    RemoveStalePages(dir / "img", ".png", written);
+    WriteFile(dir / "index.html", IndexHtml(issue));
+    WriteFile(dir / "rix4.css", std::string(kStyle));
+    WriteFile(dir / "rix4.txt", PlainText(issue));
+    WriteFile(dir / "rix4.md", Markdown(issue));
+    WriteFile(dir / "catalogue.json", CatalogueJson(issue));
+    std::printf("site written to %s: %zu article pages, %zu tunes\n", dir.c_str(), written.size(), issue.tunes.size());
+    return 0;
+  } catch (const SiteError& e) {
+    std::fprintf(stderr, "rix4-pages: %s\n", e.what());
+    return 1;
+  } catch (const fs::filesystem_error& e) {
+    std::fprintf(stderr, "rix4-pages: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,61 @@
+#include "tools/pages/site_audio.h"
+
+#include <opus/opusenc.h>
+
+#include <memory>
+
+#include "platform/sdl/module_render.h"
+
+namespace {
+
+constexpr int kRate = 48000;  // Opus works at 48 kHz; the player mixes at it directly
+// A tune that never comes back to its start still ends here.
+constexpr double kLongestSeconds = 15 * 60;
+
+struct EncoderDeleter {
+  void operator()(OggOpusEnc* enc) const { ope_encoder_destroy(enc); }
+};
+struct CommentsDeleter {
+  void operator()(OggOpusComments* c) const { ope_comments_destroy(c); }
+};
+
+}  // namespace
+
+std::optional<EncodedTune> EncodeTune(const std::string& path, const std::string& opus_path, int bitrate_bps,
+                                      std::string* error) {
+  auto fail = [&](std::string message) {
+    if (error) *error = std::move(message);
+    return std::nullopt;
+  };
+  std::unique_ptr<OggOpusComments, CommentsDeleter> comments(ope_comments_create());
+  if (!comments) return fail("out of memory");
+  ope_comments_add(comments.get(), "ALBUM", "RIX #4");
+  std::unique_ptr<OggOpusEnc, EncoderDeleter> enc;
+  std::string sink_error;
+
+  // The encoder is made at the first buffer, once the module has been read
+  // and its title is known, so that a module that cannot be read leaves no file.
+  auto sink = [&](const platform::RenderedModule& so_far, const std::int16_t* samples, int frames) {
+    if (!enc) {
+      if (!so_far.title.empty()) ope_comments_add(comments.get(), "TITLE", so_far.title.c_str());
+      int status = 0;
+      enc.reset(ope_encoder_create_file(opus_path.c_str(), comments.get(), kRate, 2, 0, &status));
+      if (!enc) {
+        sink_error = "cannot create " + opus_path + ": " + ope_strerror(status);
+        return false;
+      }
+      ope_encoder_ctl(enc.get(), OPUS_SET_BITRATE(bitrate_bps));
+      ope_encoder_ctl(enc.get(), OPUS_SET_SIGNAL(OPUS_SIGNAL_MUSIC));
+      ope_encoder_ctl(enc.get(), OPUS_SET_COMPLEXITY(10));
+    }
+    if (ope_encoder_write(enc.get(), samples, frames) == OPE_OK) return true;
+    sink_error = "cannot write " + opus_path;
+    return false;
+  };
+  std::string render_error;
+  const auto rendered = platform::RenderModuleOnce(path, kRate, kLongestSeconds, sink, &render_error);
+  if (!rendered) return fail(sink_error.empty() ? render_error : sink_error);
+  if (!enc) return fail(path + " holds no music");
+  if (ope_encoder_drain(enc.get()) != OPE_OK) return fail("cannot write " + opus_path);
+  return EncodedTune{rendered->title, static_cast<double>(rendered->frames) / kRate};
+}
