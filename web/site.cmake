@@ -16,6 +16,9 @@ target_link_options(rix4 PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=[\"rix4_sleep_until_input\"]"
   -sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/web/asyncify.json
+  # See platform/sdl/browser_surfaces.cpp.
+  -Wl,--wrap=SDL_ConvertSurface
+  -Wl,--wrap=SDL_ConvertSurfaceFormat
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=[\"ENV\",\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
