@@ -216,6 +216,21 @@ describe('web edition', () => {
     assert.deepEqual((await consoleLines(page)).slice(0, 2), ['■ Egérvezérlô detektálva', '■ VGA detektálva']);
 
     await page.keyboard.press('Space');
+    // No arrow before the pointer has been over the picture.
+    await expectPicture(page, 'contents');
+    // Over it, the arrow is laid over the frame where the pointer is: its
+    // white fill starts one pixel right of and two below the tip.
+    const tip = await at(page, 450, 240);
+    await page.mouse.move(tip.x, tip.y);
+    await waitFor(page, () => {
+      const g = document.createElement('canvas').getContext('2d');
+      g.canvas.width = 640;
+      g.canvas.height = 480;
+      g.drawImage(document.getElementById('canvas'), 0, 0);
+      const [r, gr, b] = g.getImageData(451, 242, 1, 1).data;
+      return r === 255 && gr === 255 && b === 255;
+    }, 'the arrow under the pointer');
+    await page.mouse.move(1, 1);
     await expectPicture(page, 'contents');
 
     // "Hogyan írj cikket", four pages: one page per click, either way.
