@@ -22,6 +22,8 @@
 #include "testing/test_machine.h"
 #include "tools/modwriter/small_modules.h"
 #include "testing/headless.h"
+#include "tests/support/mixed_output.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -34,21 +36,8 @@ class BadModules : public ::testing::Test {
  protected:
   TestMachine machine;
   platform::SdlSoundKit kit;
-  fs::path directory;
-  fs::path previous;
-
-  void SetUp() override {
-    previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "rix4-bad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    fs::current_path(directory);
-  }
-  void TearDown() override {
-    if (directory.empty()) return;
-    fs::current_path(previous);
-    fs::remove_all(directory);
-  }
+  ScratchFolder folder{"rix4-bad"};
+  const fs::path& directory = folder.path();
 
   void Write(const std::string& name, const std::string& contents) {
     std::ofstream(directory / name, std::ios::binary) << contents;
@@ -58,19 +47,7 @@ class BadModules : public ::testing::Test {
   std::optional<int> Run() { return RunHeadless(machine, &kit).exit_code; }
 
   // The peak of what the kit mixes next, in the output's own sample size.
-  int PeakOfNext(double seconds) {
-    const int frame_bytes = kit.output_channels() * kit.bytes_per_sample();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(seconds * kit.rate_hz()) * frame_bytes);
-    kit.Mix(bytes.data(), bytes.size());
-    int peak = 0;
-    if (kit.bytes_per_sample() == 1) {
-      for (std::uint8_t b : bytes) peak = std::max(peak, std::abs(b - 128));
-    } else {
-      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)))));
-    }
-    return peak;
-  }
+  int PeakOfNext(double seconds) { return Peak(MixNext(kit, seconds)); }
 
   // Every picture from the contents screen on is a moment with music.
   void RenderWhileShown(double seconds, std::vector<int>* peaks) {

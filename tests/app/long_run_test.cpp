@@ -16,6 +16,7 @@
 #include "platform/sdl/sound_kit_sdl.h"
 #include "tools/modwriter/small_modules.h"
 #include "testing/headless.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -152,11 +153,7 @@ TEST(LongRun, TenThousandPagesAndFiveHundredTunesLeaveNothingBehind) {
 // (an audio output takes a tenth of a second to open and close, five hundred
 // times over), a moment of each tune mixed: every load is given back.
 TEST(LongRun, FiveHundredTunesOnTheRealKit) {
-  namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  std::string pattern = (fs::temp_directory_path() / "rix4-long-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  fs::current_path(pattern);
+  const ScratchFolder folder("rix4-long");
   std::ofstream("rix4_1.s3m", std::ios::binary) << modwriter::SmallS3m({.channels = 4, .sample_bytes = 8000});
   std::ofstream("rix4_2.s3m", std::ios::binary) << modwriter::SmallMod({.channels = 8, .sample_bytes = 8000}, "8CHN");
 
@@ -190,8 +187,6 @@ TEST(LongRun, FiveHundredTunesOnTheRealKit) {
   };
 
   const std::optional<int> code = RunHeadless(machine, &kit).exit_code;
-  fs::current_path(previous);
-  fs::remove_all(pattern);
 
   EXPECT_EQ(code, 0);
   EXPECT_EQ(pictures, 1 + 1 + kChanges + 1) << "contents, music screen, once per choice, contents";

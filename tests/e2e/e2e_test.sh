@@ -24,6 +24,8 @@ for program in Xvfb xdotool xwd; do
 done
 [ -x "$rix4" ] || skip "$rix4 is not built"
 rix4=$(realpath "$rix4") pages=$(realpath "$pages") tool=$(realpath "$tool")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/x_display.sh"
 
 work=$(mktemp -d -t rix4-e2e.XXXXXX) || exit 1
 xvfb_pid="" rix4_pid="" failed=0
@@ -45,7 +47,7 @@ fail() {
   failed=1
   echo "FAIL: $*"
   if [ -s "$work/stdout" ]; then echo "--- rix4 stdout"; cat "$work/stdout"; fi
-  if [ -s "$work/stderr" ]; then echo "--- rix4 stderr"; grep -v 'disk i/o audio\|Writing to file' "$work/stderr"; fi
+  if [ -s "$work/stderr" ]; then echo "--- rix4 stderr"; said "$work/stderr"; fi
   exit 1
 }
 pass() { echo "ok: $*"; }
@@ -72,16 +74,7 @@ fi
 
 # --- a private display -----------------------------------------------------------
 
-# Xvfb picks a free display number itself and writes it to the descriptor.
-Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp -noreset 5>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not report its display"
-export DISPLAY=":$(head -1 "$work/display")"
+start_display 1920x1200
 unset WAYLAND_DISPLAY PULVO
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 

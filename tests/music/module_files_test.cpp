@@ -3,7 +3,6 @@
 // one "Error: " line (or play) and leave nothing running.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "platform/sdl/sound_kit_sdl.h"
 #include "testing/recording_kit.h"
 #include "testing/test_machine.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -92,13 +92,10 @@ TEST_P(ModuleFixture, EndsTheSameOnTheRecordingKit) {
 }
 
 TEST_P(ModuleFixture, EndsTheSameOnTheRealKit) {
-  const fs::path previous = fs::current_path();
-  std::string pattern = (fs::temp_directory_path() / "rix4-fixture-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  fs::current_path(pattern);
-  std::ofstream("rix4_1.s3m", std::ios::binary) << Fixture(GetParam().file);
   int exit_code = 0;
   {
+    const ScratchFolder folder("rix4-fixture");
+    std::ofstream("rix4_1.s3m", std::ios::binary) << Fixture(GetParam().file);
     platform::SdlSoundKit kit;
     platform::InstallSoundKit(&kit);
     exit_code = PlayAndStop(machine);
@@ -107,8 +104,6 @@ TEST_P(ModuleFixture, EndsTheSameOnTheRealKit) {
     EXPECT_EQ(std::count(out.begin(), out.end(), 0), 4000) << "nothing left playing";
     platform::InstallSoundKit(nullptr);
   }
-  fs::current_path(previous);
-  fs::remove_all(pattern);
   ExpectEnd(exit_code, GetParam().real_line);
 }
 

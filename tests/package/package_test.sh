@@ -24,6 +24,7 @@ deb=${1:?usage: package_test.sh DEB [E2E_TOOL]}
 tool=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 title_png="$here/../golden/title.png"
+. "$here/../support/x_display.sh"
 
 skip() { echo "SKIP: $*"; exit 77; }
 for program in Xvfb xdotool xwd lintian desktop-file-validate appstreamcli man dpkg-deb; do
@@ -56,8 +57,6 @@ fail() {
   exit 1
 }
 pass() { echo "ok: $*"; }
-# What the program wrote, without the disk audio driver's own notices.
-said() { grep -v 'disk i/o audio\|Writing to file' "$1"; }
 
 # --- the package's files -----------------------------------------------------------
 
@@ -116,18 +115,10 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -1 | sed 's/ *%[fFuUdDnNickvm
 
 # --- a private display ---------------------------------------------------------------
 
-# 1024 x 768 holds the window only at scale 1: 640 x 480.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not report its display"
-# A client in the Debian root reaches the server through its abstract socket,
-# which a chroot shares with the host.
-export DISPLAY=":$(head -1 "$work/display")"
+# 1024 x 768 holds the window only at scale 1: 640 x 480. A client in the
+# Debian root reaches the server through its abstract socket, which a chroot
+# shares with the host.
+start_display 1024x768
 
 trace_works=0
 if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null; then trace_works=1; fi

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "music/music.h"
@@ -19,26 +20,51 @@
 #include "testing/test_machine.h"
 #include "tools/modwriter/module_writer.h"
 #include "tools/modwriter/small_modules.h"
+#include "tests/support/mixed_output.h"
 #include "tests/support/music_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Calls = std::vector<std::string>;
 
+// SDL's disk audio driver, writing to `file`, for as long as this lives;
+// the two variables are as they were afterwards.
+class DiskAudio {
+ public:
+  explicit DiskAudio(const fs::path& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+  ~DiskAudio() {
+    Restore("SDL_AUDIODRIVER", driver_);
+    Restore("SDL_DISKAUDIOFILE", file_);
+  }
+  DiskAudio(const DiskAudio&) = delete;
+  DiskAudio& operator=(const DiskAudio&) = delete;
+
+ private:
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+  }
+
+  std::optional<std::string> driver_ = Saved("SDL_AUDIODRIVER");
+  std::optional<std::string> file_ = Saved("SDL_DISKAUDIOFILE");
+};
+
 class SdlKit : public ::testing::Test {
  protected:
   platform::TestMachine machine;
   std::unique_ptr<platform::SdlSoundKit> kit = std::make_unique<platform::SdlSoundKit>();
-  fs::path directory;
-  fs::path previous;
+  ScratchFolder folder{"rix4-music"};
+  const fs::path& directory = folder.path();
 
   void SetUp() override {
-    previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "rix4-music-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    fs::current_path(directory);
     platform::InstallMachine(&machine);
     platform::InstallSoundKit(kit.get());
     MusicResetGlobals();
@@ -48,8 +74,6 @@ class SdlKit : public ::testing::Test {
     platform::InstallSoundKit(nullptr);
     kit.reset();
     MusicResetGlobals();
-    fs::current_path(previous);
-    fs::remove_all(directory);
   }
 
   void Write(const std::string& name, const std::string& contents) {
@@ -64,25 +88,7 @@ class SdlKit : public ::testing::Test {
   }
 
   // Mixes `seconds` of output and gives back its samples as numbers around 0.
-  std::vector<int> Render(double seconds) {
-    const int frame_bytes = kit->output_channels() * kit->bytes_per_sample();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(seconds * kit->rate_hz()) * frame_bytes);
-    kit->Mix(bytes.data(), bytes.size());
-    std::vector<int> samples;
-    if (kit->bytes_per_sample() == 1) {
-      for (std::uint8_t b : bytes) samples.push_back(b - 128);
-    } else {
-      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    }
-    return samples;
-  }
-
-  static int Peak(const std::vector<int>& samples, std::size_t from, std::size_t to) {
-    int peak = 0;
-    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::abs(samples[i]));
-    return peak;
-  }
+  std::vector<int> Render(double seconds) { return MixNext(*kit, seconds); }
 };
 
 TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
@@ -155,10 +161,7 @@ TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
 
 TEST_F(SdlKit, SoundReachesTheAudioOutput) {
   const fs::path output = directory / "output.raw";
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = driver ? driver : "";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  const DiskAudio audio(output);
   Write("rix4_1.s3m", modwriter::SmallS3m({.channels = 2, .rows = 64, .sample_bytes = 20000}));
 
   const int exit_code = Run([&] {
@@ -168,27 +171,18 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
     MusicStopModule(CurrentModule);
     MusicClose();
   });
-  saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILE");
 
   ASSERT_EQ(exit_code, -1);
   EXPECT_EQ(machine.console, Calls{"■ SoundBlaster detektálva"});
   std::ifstream in(output, std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(written.size(), 44100u);  // at least a quarter second of 16-bit stereo
-  int peak = 0;
-  for (std::size_t i = 0; i + 1 < written.size(); i += 2)
-    peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>(
-                              static_cast<std::uint8_t>(written[i]) | (static_cast<std::uint8_t>(written[i + 1]) << 8)))));
-  EXPECT_GT(peak, 1000);
+  EXPECT_GT(Peak(OutputSamples(written, 2)), 1000);
 }
 
 TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
   // The disk driver comes up but cannot open its file.
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = driver ? driver : "";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", (directory / "missing" / "output.raw").c_str(), 1);
+  const DiskAudio audio(directory / "missing" / "output.raw");
   const std::pair<std::vector<std::string>, Calls> cases[] = {
       {{"x"}, {"■ Nincs hangkártya"}},
       // Chosen by option with a value given, it is not probed: its start
@@ -205,8 +199,6 @@ TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
     EXPECT_EQ(exit_code, lines.back().starts_with("Error") ? 0 : -1);
     EXPECT_EQ(machine.console, lines);
   }
-  saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILE");
 }
 
 struct HeaderCase {

@@ -204,6 +204,12 @@ std::vector<DrumBar> Groove(int count, const DrumBar& groove, const DrumBar& fil
   return bars;
 }
 
+// `a` and then `b`.
+std::vector<DrumBar> Join(std::vector<DrumBar> a, const std::vector<DrumBar>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // --- pitched parts ------------------------------------------------------------
 
 // Bass over each chord from a figure of steps and lengths: R root, O octave,
@@ -367,6 +373,24 @@ Track BrokenChords(const std::vector<Chord>& chords, int instrument, int volume,
   return track;
 }
 
+// A section's twelve tracks, as both tunes lay out their channels: the four
+// drum lanes, bass, the chords' own part, the lead and its echo, two pad
+// voices, a bell and its echo. A part that is silent has a silent echo.
+std::vector<Track> Lineup(std::vector<Track> drums, Track bass, Track chords, const Track& lead, double lead_echo,
+                          Track pad_a, Track pad_b, const Track& bell, double bell_echo,
+                          const std::vector<modwriter::Sample>& samples) {
+  std::vector<Track> tracks = std::move(drums);
+  tracks.push_back(std::move(bass));
+  tracks.push_back(std::move(chords));
+  tracks.push_back(lead);
+  tracks.push_back(lead.empty() ? Track{} : Echo(lead, 3, lead_echo, samples));
+  tracks.push_back(std::move(pad_a));
+  tracks.push_back(std::move(pad_b));
+  tracks.push_back(bell);
+  tracks.push_back(bell.empty() ? Track{} : Echo(bell, 3, bell_echo, samples));
+  return tracks;
+}
+
 // Every volume of the song, the samples' own and the notes', times `gain`.
 void Scale(modwriter::Song& song, double gain) {
   for (auto& sample : song.samples) sample.volume = static_cast<std::uint8_t>(std::lround(sample.volume * gain));
@@ -443,20 +467,8 @@ Piece Lively() {
   // A section is its twelve tracks; the drums come as four.
   auto Section = [&](const std::string& name, std::vector<Track> drums, Track bass_track, Track arp_track,
                      Track lead_track, double echo_gain, Track pad_a, Track pad_b, Track bell_track) {
-    std::vector<Track> tracks = std::move(drums);
-    tracks.push_back(std::move(bass_track));
-    tracks.push_back(std::move(arp_track));
-    tracks.push_back(lead_track);
-    tracks.push_back(lead_track.empty() ? Track{} : Echo(lead_track, 3, echo_gain, samples));
-    tracks.push_back(std::move(pad_a));
-    tracks.push_back(std::move(pad_b));
-    tracks.push_back(bell_track);
-    tracks.push_back(bell_track.empty() ? Track{} : Echo(bell_track, 3, 0.5, samples));
-    s.Section(name, tracks);
-  };
-  auto Join = [](std::vector<DrumBar> a, const std::vector<DrumBar>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+    s.Section(name, Lineup(std::move(drums), std::move(bass_track), std::move(arp_track), lead_track, echo_gain,
+                           std::move(pad_a), std::move(pad_b), bell_track, 0.5, samples));
   };
   Glide upper{N("A-4"), N("Bb4"), N("G-5"), false};
   Glide lower{N("F-4"), N("C-4"), N("A-4"), false};
@@ -654,26 +666,14 @@ Piece Calm() {
 
   auto Section = [&](const std::string& name, std::vector<Track> drums, Track bass_track, Track piano,
                      Track melody, std::pair<Track, Track> pads, Track bell_track) {
-    std::vector<Track> tracks = std::move(drums);
-    tracks.push_back(std::move(bass_track));
-    tracks.push_back(std::move(piano));
-    tracks.push_back(melody);
-    tracks.push_back(melody.empty() ? Track{} : Echo(melody, 3, 0.5, samples));
-    tracks.push_back(std::move(pads.first));
-    tracks.push_back(std::move(pads.second));
-    tracks.push_back(bell_track);
-    tracks.push_back(bell_track.empty() ? Track{} : Echo(bell_track, 3, 0.55, samples));
-    s.Section(name, tracks);
+    s.Section(name, Lineup(std::move(drums), std::move(bass_track), std::move(piano), melody, 0.5,
+                           std::move(pads.first), std::move(pads.second), bell_track, 0.55, samples));
   };
   auto Pads = [&](const std::vector<Chord>& chords, int volume) {
     return CrossfadedChords(chords, pad_minor, pad_major, kPadLow, volume, 0);
   };
   auto Piano = [&](const std::vector<Chord>& chords, std::string_view rhythm, int volume) {
     return Chords(chords, ep_minor, ep_major, rhythm, volume, kPianoLow);
-  };
-  auto Join = [](std::vector<DrumBar> a, const std::vector<DrumBar>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
   };
 
   // Intro: piano and pad alone, the shaker and a glass bell joining.
