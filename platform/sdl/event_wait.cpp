@@ -13,7 +13,7 @@ EM_JS(void, rix4_sleep_until_input, (int timeout_ms), {
   Asyncify.handleSleep(function(wakeUp) {
     var timer = 0;
     var done = function() {
-      if (Module.rix4Wake !== done) return;
+      if (Module.rix4Wake != = done) return;
       Module.rix4Wake = null;
       if (timer) clearTimeout(timer);
       // The program may end from here: its exit unwinds with ExitStatus,

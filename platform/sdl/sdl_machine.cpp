@@ -23,10 +23,9 @@ namespace platform {
 namespace {
 
 // The classic arrow: '#' black outline, '.' white fill.
-constexpr const char* kArrow[] = {
-    "#",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
-    "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
-    "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##"};
+constexpr const char* kArrow[] = {"#",        "##",       "#.#",       "#..#",       "#...#",       "#....#",
+                                  "#.....#",  "#......#", "#.......#", "#........#", "#.....#####", "#..#..#",
+                                  "#.# #..#", "##  #..#", "#    #..#", "     #..#",  "      ##"};
 
 // At most one picture a refresh.
 constexpr std::uint64_t kRefreshMs = 16;
@@ -216,8 +215,8 @@ void SdlMachine::OpenDisplay() {
   if (!renderer_) return;
   SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                               kScreenHeight);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
 #endif
   pixels_.assign(static_cast<std::size_t>(kScreenWidth * kScreenHeight), 0xFF000000u);
   SDL_ShowCursor(SDL_DISABLE);
@@ -262,8 +261,8 @@ void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface || surface->format->BytesPerPixel != 4 || surface->w < kScreenWidth || surface->h < kScreenHeight)
     return;
-  const bool same_layout = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                           surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const bool same_layout =
+      surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   for (int y = 0; y < kScreenHeight; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
     const std::uint32_t* from = &pixels_[static_cast<std::size_t>(y * kScreenWidth)];
@@ -297,9 +296,7 @@ void SdlMachine::ToggleFullscreen() {
 
 void SdlMachine::Handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      break;
+    case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -316,7 +313,7 @@ void SdlMachine::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+      const int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
                       : e.button.button == SDL_BUTTON_RIGHT  ? 2
                       : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                              : 0;
@@ -332,17 +329,23 @@ void SdlMachine::Handle(const SDL_Event& e) {
         break;
       }
       switch (key) {
-        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT:
-        case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-        case SDLK_SCROLLLOCK: case SDLK_MODE:
-          break;  // a modifier alone is no key
-        default:
-          key_waiting_ = true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+        case SDLK_MODE: break;  // a modifier alone is no key
+        default: key_waiting_ = true;
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

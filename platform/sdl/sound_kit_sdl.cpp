@@ -133,9 +133,9 @@ struct SdlSoundKit::State {
   int sample_bytes = 2;
   std::uint16_t channels_open = 0;
 
-  int attached = -1;                 // the attached player
-  XmpModule* playing = nullptr;      // the started module, read by the callback
-  bool ticking = false;              // the callback runs the player
+  int attached = -1;             // the attached player
+  XmpModule* playing = nullptr;  // the started module, read by the callback
+  bool ticking = false;          // the callback runs the player
   int loops = 0;
   std::vector<std::uint8_t> pending;  // the rest of the last mixed frame
   std::size_t pending_at = 0;
