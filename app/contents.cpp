@@ -48,11 +48,10 @@ constexpr std::int16_t kLeftX1 = 10, kLeftX2 = 300;
 constexpr std::int16_t kRightX1 = 330, kRightX2 = 620;
 
 // Text y of each entry's row; entries 1..22 are the left column, 23..41 the right.
-constexpr std::int16_t kEntryY[kArticleCount] = {
-    100, 113, 126, 139, 152, 165, 178, 191, 203, 229, 242, 255, 268, 281, 294, 307,
-    320, 333, 346, 359, 372, 385,  // left
-    100, 113, 126, 139, 152, 178, 191, 203, 216, 229, 242, 255, 268, 294, 307, 333,
-    346, 359, 385};  // right
+constexpr std::int16_t kEntryY[kArticleCount] = {100, 113, 126, 139, 152, 165, 178, 191, 203, 229, 242,
+                                                 255, 268, 281, 294, 307, 320, 333, 346, 359, 372, 385,  // left
+                                                 100, 113, 126, 139, 152, 178, 191, 203, 216, 229, 242,
+                                                 255, 268, 294, 307, 333, 346, 359, 385};  // right
 constexpr int kLeftEntries = 22;
 
 void DrawContents() {

@@ -103,8 +103,7 @@ void MagazineMain() {
         MusicSettingsScreen();
         state = State::kContents;
         break;
-      case State::kExit:
-        LeaveProgram();
+      case State::kExit: LeaveProgram();
     }
   }
 }

@@ -21,7 +21,8 @@ void DrawPage(const Article& article, int k) {
   char* end = std::to_chars(indicator.data(), indicator.data() + 6, k).ptr;
   *end++ = '/';
   end = std::to_chars(end, indicator.data() + indicator.size(), static_cast<int>(article.pages.size())).ptr;
-  DrawPageIndicator(page.indicator_x, std::string_view(indicator.data(), static_cast<std::size_t>(end - indicator.data())));
+  DrawPageIndicator(page.indicator_x,
+                    std::string_view(indicator.data(), static_cast<std::size_t>(end - indicator.data())));
 
   for (const ArticleLine& line : page.lines) {
     SetTextStyle(line.font, kHorizDir, line.size);

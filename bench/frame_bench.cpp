@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "testing/test_machine.h"
 #include "screen/page_frame.h"
+#include "testing/test_machine.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ BENCHMARK(BM_DrawPageFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFullPageOfBodyLines(benchmark::State& state) {
   OpenScreen();
-  const std::string line =
-      "  A  Goldeneye  egy  olyan  film,  amit  mindenkinek  látnia  kell,  aki  szereti";
+  const std::string line = "  A  Goldeneye  egy  olyan  film,  amit  mindenkinek  látnia  kell,  aki  szereti";
   const std::string text = line.substr(0, 77);
   for (auto _ : state) {
     DrawPageFrame();

@@ -58,9 +58,8 @@ void MixOneMinute(benchmark::State& state) {
       }
     }
     // Time spent per second of music: 10 ms is the 1% limit.
-    state.counters["per_second_of_music"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 60.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_second_of_music"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     kit.PlayerHalt(player);
     kit.PlayerFree(player, module, device);
     kit.PlayerDetach(player);

@@ -11,7 +11,7 @@ namespace fuzz {
 struct Process {
   std::vector<std::string> arguments;  // after the program name
   std::optional<std::string> pulvo;
-  std::vector<std::string> console;    // CP437 lines
+  std::vector<std::string> console;  // CP437 lines
   int text_mode_switches = 0;
 };
 

@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool long_enough = size >= platform::kModuleHeaderSize;
   const bool s3m = long_enough && platform::IdentifyModuleHeader(platform::ModulePlayerId::kS3m, data);
   const bool mod = long_enough && platform::IdentifyModuleHeader(platform::ModulePlayerId::kMod, data);
-  const std::uint16_t channels =
-      s3m ? platform::HeaderChannelCount(platform::ModulePlayerId::kS3m, data)
-          : (mod ? platform::HeaderChannelCount(platform::ModulePlayerId::kMod, data) : 0);
+  const std::uint16_t channels = s3m ? platform::HeaderChannelCount(platform::ModulePlayerId::kS3m, data)
+                                     : (mod ? platform::HeaderChannelCount(platform::ModulePlayerId::kMod, data) : 0);
   if (channels > 99) fuzz::Broken("a header announces more channels than a tag can");
 
   bool playing = false;

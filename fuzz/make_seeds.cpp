@@ -20,19 +20,18 @@ int main(int argc, char** argv) {
   const fs::path options = argv[2];
   fs::create_directories(modules);
   fs::create_directories(options);
-  auto write = [](const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  };
+  auto write = [](const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
 
   using modwriter::SmallMod;
   using modwriter::SmallS3m;
   for (int channels : {1, 4, 8, 16, 32})
     write(modules / ("s3m-" + std::to_string(channels) + "ch.s3m"), SmallS3m({.channels = channels}));
-  write(modules / "s3m-long.s3m", SmallS3m({.channels = 6, .rows = 64, .speed = 6, .tempo = 150, .sample_bytes = 4000}));
+  write(modules / "s3m-long.s3m",
+        SmallS3m({.channels = 6, .rows = 64, .speed = 6, .tempo = 150, .sample_bytes = 4000}));
   write(modules / "s3m-with-mod-tag.s3m", SmallS3m({.channels = 4}, "M.K."));
-  const std::vector<std::pair<std::string, int>> tags = {
-      {"M.K.", 4}, {"M!K!", 4}, {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6}, {"8CHN", 8},
-      {"16CH", 16}, {"32CH", 32}, {"TDZ4", 4}};
+  const std::vector<std::pair<std::string, int>> tags = {{"M.K.", 4},  {"M!K!", 4},  {"FLT4", 4},
+                                                         {"OCTA", 8},  {"6CHN", 6},  {"8CHN", 8},
+                                                         {"16CH", 16}, {"32CH", 32}, {"TDZ4", 4}};
   for (const auto& [tag, channels] : tags)
     write(modules / ("mod-" + tag + ".mod"), SmallMod({.channels = channels}, tag));
   write(modules / "mod-speed.mod", SmallMod({.channels = 4, .mod_speed_effect = 0x21}, "M.K."));

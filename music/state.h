@@ -41,7 +41,7 @@ struct Settings {
   std::uint8_t Irq = kNoIrq;
   std::uint8_t Dma = kNoDma;
   std::uint16_t MixingRate = 44100;
-  std::uint16_t OutputMode = 0;    // platform::output_mode bits
+  std::uint16_t OutputMode = 0;  // platform::output_mode bits
   bool EmsDisabled = false;
 };
 

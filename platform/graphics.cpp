@@ -16,9 +16,9 @@
 
 namespace platform {
 
-const std::array<std::uint32_t, 16> kPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+const std::array<std::uint32_t, 16> kPalette = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 namespace {
 
@@ -131,7 +131,8 @@ void BitmapText(int x, int y, std::string_view text) {
   const int s = std::max(1, graphics.state.char_size);
   const int n = static_cast<int>(text.size());
   for (int i = 0; i < n; ++i) {
-    const unsigned char* rows = &gfxPrimitivesFontdata[static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) * 8];
+    const unsigned char* rows =
+        &gfxPrimitivesFontdata[static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) * 8];
     for (int gy = 0; gy < 8; ++gy) {
       for (int gx = 0; gx < 8; ++gx) {
         if (!(rows[gy] & (0x80 >> gx))) continue;
@@ -300,7 +301,6 @@ void SetTextStyle(int font, int direction, int size) {
 void OutTextXY(int x, int y, std::string_view text) {
   if (const platform::StrokedFont* font = platform::FindStrokedFont(graphics.state.font))
     platform::StrokedText(*font, x, y, text);
-  else
-    platform::BitmapText(x, y, text);
+  else platform::BitmapText(x, y, text);
   platform::Touch();
 }

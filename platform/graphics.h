@@ -17,10 +17,10 @@ inline constexpr std::int16_t kModeVgaHi = 2;  // 640 x 480, 16 colours
 inline constexpr std::int16_t kGraphicsNotDetected = -2;
 
 // Font numbers.
-inline constexpr int kDefaultFont = 0;     // 8 x 8 bitmap
+inline constexpr int kDefaultFont = 0;  // 8 x 8 bitmap
 inline constexpr int kTriplexFont = 1;
 inline constexpr int kSmallFont = 2;
-inline constexpr int kScriptFont = 7;      // triplex script
+inline constexpr int kScriptFont = 7;  // triplex script
 inline constexpr int kHorizDir = 0;
 inline constexpr int kVertDir = 1;
 inline constexpr int kSolidLine = 0;

@@ -39,8 +39,7 @@ class Machine {
   // spin: with nothing new it sleeps until the next input or display refresh.
   // cursor_shown: the program's arrow is laid over the frame where the
   // pointer is (never drawn into the frame itself).
-  virtual MouseSample ReadMouse(const Frame& frame, std::uint64_t generation,
-                                bool cursor_shown) = 0;
+  virtual MouseSample ReadMouse(const Frame& frame, std::uint64_t generation, bool cursor_shown) = 0;
   // A key that produces a character, or a function or cursor key, was
   // pressed since the display opened. Nothing is taken out.
   virtual bool KeyWaiting() = 0;

@@ -17,9 +17,8 @@ bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 constexpr std::size_t kS3mTagOffset = 44;
@@ -39,8 +38,7 @@ bool IdentifyModuleHeader(ModulePlayerId player, const std::uint8_t* header) {
   const std::uint8_t* tag = header + kModTagOffset;
   for (const char* known : {"M.K.", "M!K!", "FLT4", "OCTA"})
     if (std::memcmp(tag, known, 4) == 0) return true;
-  return std::memcmp(tag + 1, "CHN", 3) == 0 || std::memcmp(tag + 2, "CH", 2) == 0 ||
-         std::memcmp(tag, "TDZ", 3) == 0;
+  return std::memcmp(tag + 1, "CHN", 3) == 0 || std::memcmp(tag + 2, "CH", 2) == 0 || std::memcmp(tag, "TDZ", 3) == 0;
 }
 
 std::uint16_t HeaderChannelCount(ModulePlayerId player, const std::uint8_t* header) {
@@ -63,8 +61,7 @@ std::uint16_t HeaderChannelCount(ModulePlayerId player, const std::uint8_t* head
 }
 
 std::optional<std::string> DosFileName(std::string_view name) {
-  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos ||
-      name.find("..") != std::string_view::npos)
+  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos)
     return std::nullopt;
   const std::size_t dot = name.find('.');
   std::string result(name.substr(0, std::min<std::size_t>(dot, 8)));

@@ -129,8 +129,7 @@ class SoundKit {
   virtual KitError FileClose(FileHandle file) = 0;
 
   // Module players.
-  virtual KitError PlayerIdentify(ModulePlayerId player, const std::uint8_t* header,
-                                  std::uint16_t& recognized) = 0;
+  virtual KitError PlayerIdentify(ModulePlayerId player, const std::uint8_t* header, std::uint16_t& recognized) = 0;
   virtual KitError PlayerAttach(ModulePlayerId player, SoundDeviceId device) = 0;
   virtual KitError PlayerDetach(ModulePlayerId player) = 0;
   virtual KitError PlayerLoad(ModulePlayerId player, const char* file_name, SoundDeviceId device,

@@ -17,15 +17,15 @@ struct StrokePoint {
 };
 
 struct StrokedGlyph {
-  std::uint16_t first;  // index of the first point in StrokedFont::points
-  std::uint16_t count;  // number of points
-  std::int16_t advance; // width in 1/16 font units
+  std::uint16_t first;   // index of the first point in StrokedFont::points
+  std::uint16_t count;   // number of points
+  std::int16_t advance;  // width in 1/16 font units
 };
 
 struct StrokedFont {
-  const char* name;  // "TRIP", "LITT", "TSCR"
-  int ascent;        // font units
-  int descent;       // font units
+  const char* name;            // "TRIP", "LITT", "TSCR"
+  int ascent;                  // font units
+  int descent;                 // font units
   const StrokedGlyph* glyphs;  // 256 entries, indexed by CP437 code
   const StrokePoint* points;
 };

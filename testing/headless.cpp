@@ -77,7 +77,7 @@ Tour MakeTour() {
     tour.names.resize(tour.steps.size() + 1);
     tour.names[at] = std::move(name);
   };
-  auto click = [&](const int (&at)[2]) { script::Click(tour.steps, at[0], at[1]); };
+  auto click = [&](const int(&at)[2]) { script::Click(tour.steps, at[0], at[1]); };
 
   name_shown("title", false);
   script::Key(tour.steps);

@@ -74,8 +74,8 @@ KitError RecordingKit::DeviceDetect(SoundDeviceId device, DeviceValues& values, 
 
 KitError RecordingKit::DeviceStart(SoundDeviceId device, const DeviceValues& values, std::uint16_t rate_hz,
                                    std::uint16_t mode) {
-  if (KitError e = Enter("DeviceStart", Join(Str(Index(device)), Hex(values.port), Str(values.irq),
-                                             Str(values.dma), Str(rate_hz), Str(mode))))
+  if (KitError e = Enter("DeviceStart", Join(Str(Index(device)), Hex(values.port), Str(values.irq), Str(values.dma),
+                                             Str(rate_hz), Str(mode))))
     return e;
   if (device_started[Index(device)]) return kInvalidArguments;
   // A card that is not there does not answer at any port.
@@ -191,8 +191,7 @@ KitError RecordingKit::PlayerDetach(ModulePlayerId player) {
 
 KitError RecordingKit::PlayerLoad(ModulePlayerId player, const char* file_name, SoundDeviceId device,
                                   ModuleHandle& module) {
-  if (KitError e = Enter("PlayerLoad", Join(Str(Index(player)), std::string(file_name), Str(Index(device)))))
-    return e;
+  if (KitError e = Enter("PlayerLoad", Join(Str(Index(player)), std::string(file_name), Str(Index(device))))) return e;
   if (attached_player != Index(player)) return kInvalidArguments;
   const std::string* contents = Find(file_name);
   if (!contents) return kFileDoesNotExist;

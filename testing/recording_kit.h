@@ -20,8 +20,8 @@ class RecordingKit final : public SoundKit {
   // What the machine has. By default only the silent device answers.
   std::array<bool, kSoundDeviceCount> present = {false, false, false, false, true};
   // What a detection that finds a device reports for it.
-  std::array<DeviceValues, kSoundDeviceCount> detected_values = {{
-      {0x220, 0, 0}, {0x388, 15, 5}, {0x530, 9, 3}, {0x220, 5, 1}, {0, 0, 0}}};
+  std::array<DeviceValues, kSoundDeviceCount> detected_values = {
+      {{0x220, 0, 0}, {0x388, 15, 5}, {0x530, 9, 3}, {0x220, 5, 1}, {0, 0, 0}}};
   bool ems_present = false;
   // The current directory: file name -> contents.
   std::map<std::string, std::string> files;
@@ -71,8 +71,7 @@ class RecordingKit final : public SoundKit {
                       ModuleHandle& module) override;
   KitError PlayerFree(ModulePlayerId player, ModuleHandle module, SoundDeviceId device) override;
   KitError PlayerStart(ModulePlayerId player, ModuleHandle module, std::uint16_t first_channel,
-                       std::uint16_t channel_count, std::uint16_t first_position,
-                       std::uint16_t last_position) override;
+                       std::uint16_t channel_count, std::uint16_t first_position, std::uint16_t last_position) override;
   KitError PlayerHalt(ModulePlayerId player) override;
   KitError PlayerTimerOn(ModulePlayerId player) override;
   KitError PlayerTimerOff(ModulePlayerId player) override;

@@ -9,6 +9,10 @@
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sound_kit_sdl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 // A fault the run-time support catches ends the program the way the DOS
 // run-time library reported it: "Runtime error <code> at <address>.".
@@ -17,9 +21,8 @@ int RuntimeError(int code) {
   std::printf("Runtime error %d at 0000:0000.\n", code);
   return code;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   platform::SdlMachine machine(argc, argv);
   platform::SdlSoundKit kit;
   platform::InstallMachine(&machine);
@@ -36,4 +39,16 @@ int main(int argc, char** argv) {
     machine.CloseDisplay();
     return RuntimeError(217);  // unhandled fault
   }
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // In the browser main's return value is lost once the program has slept
+  // waiting for input; a forced exit hands the code to the page.
+  emscripten_force_exit(code);
+#endif
+  return code;
 }

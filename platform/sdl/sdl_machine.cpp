@@ -1,10 +1,10 @@
 #include "platform/sdl/sdl_machine.h"
 
 #include <SDL.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -16,19 +16,21 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/sdl/event_wait.h"
+
 namespace platform {
 
 namespace {
 
 // The classic arrow: '#' black outline, '.' white fill.
-constexpr const char* kArrow[] = {
-    "#",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
-    "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
-    "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##"};
+constexpr const char* kArrow[] = {"#",        "##",       "#.#",       "#..#",       "#...#",       "#....#",
+                                  "#.....#",  "#......#", "#.......#", "#........#", "#.....#####", "#..#..#",
+                                  "#.# #..#", "##  #..#", "#    #..#", "     #..#",  "      ##"};
 
 // At most one picture a refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
+#ifndef __EMSCRIPTEN__
 // Ctrl+C and SIGTERM: an idle wait sleeps in SDL with no timer at all, so
 // the quit has to reach it as an event. A signal handler may not touch SDL's
 // queue, so it only notes the signal and writes a byte down a pipe; a thread
@@ -88,6 +90,13 @@ void SetEventsUp(bool up) {
   const std::lock_guard<std::mutex> lock(Events().mutex);
   Events().events_up = up;
 }
+#else
+// A browser tab has no signals (and no threads to read them); closing the
+// tab ends the page and the program with it.
+constexpr bool quit_signal_arrived = false;
+void WatchQuitSignals() {}
+void SetEventsUp(bool) {}
+#endif
 
 // A video driver that shows nothing, unless SDL_VIDEODRIVER names it (the
 // tests and headless runs do).
@@ -150,6 +159,12 @@ bool SdlMachine::InitVideo() {
     // SDL_RENDER_DRIVER set in the environment still wins.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#ifdef __EMSCRIPTEN__
+    // SDL would hand the tab back to the browser after every picture; the
+    // mouse read does that already, and only its wait may put the program
+    // aside (see web/asyncify.json).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     video_ok_ = InitVideoWithoutCompose();
     // Without a window system SDL falls back to a driver that draws into
     // memory and reports a display nobody sees; the program would wait there
@@ -168,6 +183,9 @@ bool SdlMachine::HasPointer() { return InitVideo(); }
 
 bool SdlMachine::CanOpenDisplay() {
   if (!InitVideo()) return false;
+#ifdef __EMSCRIPTEN__
+  return true;  // the page scales the picture to whatever room the tab has
+#endif
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
   return mode.w >= kScreenWidth && mode.h >= kScreenHeight;
@@ -176,21 +194,30 @@ bool SdlMachine::CanOpenDisplay() {
 void SdlMachine::OpenDisplay() {
   if (window_ || !InitVideo()) return;
   int scale = 1;
+#ifdef __EMSCRIPTEN__
+  // The canvas holds the frame itself; the page scales it with CSS. A high
+  // density canvas would leave the frame in its top-left quarter.
+  const Uint32 flags = 0;
+#else
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     // Leave room for the window's decorations.
     scale = std::max(1, std::min((usable.w - 16) / kScreenWidth, (usable.h - 48) / kScreenHeight));
   }
+#endif
   window_ = SDL_CreateWindow("RIX #4", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                             kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kScreenHeight * scale, flags);
   if (!window_) return;
+#ifndef __EMSCRIPTEN__
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return;
   SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                               kScreenHeight);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+#endif
   pixels_.assign(static_cast<std::size_t>(kScreenWidth * kScreenHeight), 0xFF000000u);
   SDL_ShowCursor(SDL_DISABLE);
   key_waiting_ = false;
@@ -200,8 +227,10 @@ void SdlMachine::OpenDisplay() {
 }
 
 void SdlMachine::CloseDisplay() {
+#ifndef __EMSCRIPTEN__
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
+#endif
   if (window_) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
@@ -209,9 +238,13 @@ void SdlMachine::CloseDisplay() {
 }
 
 void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
+#ifdef __EMSCRIPTEN__
+  if (!window_) return;
+#else
   if (!renderer_ || !texture_) return;
+#endif
   for (std::size_t i = 0; i < frame.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[frame[i] & 15];
-  if (cursor_shown && SDL_GetMouseFocus() == window_) {
+  if (cursor_shown && pointer_over_ && SDL_GetMouseFocus() == window_) {
     const MouseSample& p = input_.Current();
     for (int row = 0; row < static_cast<int>(std::size(kArrow)); ++row) {
       for (int col = 0; kArrow[row][col]; ++col) {
@@ -222,14 +255,39 @@ void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
       }
     }
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the window's own surface is the canvas, and SDL is built
+  // without its renderer, which would be most of its size there.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->format->BytesPerPixel != 4 || surface->w < kScreenWidth || surface->h < kScreenHeight)
+    return;
+  const bool same_layout =
+      surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    const std::uint32_t* from = &pixels_[static_cast<std::size_t>(y * kScreenWidth)];
+    if (same_layout) {
+      std::copy(from, from + kScreenWidth, row);
+      continue;
+    }
+    for (int x = 0; x < kScreenWidth; ++x)
+      row[x] = SDL_MapRGB(surface->format, static_cast<Uint8>(from[x] >> 16), static_cast<Uint8>(from[x] >> 8),
+                          static_cast<Uint8>(from[x]));
+  }
+  SDL_UpdateWindowSurface(window_);
+#else
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+#endif
 }
 
 void SdlMachine::ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+  return;  // the page asks the browser for full screen itself
+#endif
   if (!window_) return;
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -238,22 +296,24 @@ void SdlMachine::ToggleFullscreen() {
 
 void SdlMachine::Handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      break;
+    case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         refresh_needed_ = true;
       // The arrow is drawn only while the pointer is over the window.
-      if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) refresh_needed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) {
+        pointer_over_ = e.window.event == SDL_WINDOWEVENT_ENTER;
+        refresh_needed_ = true;
+      }
       break;
     case SDL_MOUSEMOTION:
+      pointer_over_ = true;
       input_.Motion(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+      const int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
                       : e.button.button == SDL_BUTTON_RIGHT  ? 2
                       : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                              : 0;
@@ -269,17 +329,23 @@ void SdlMachine::Handle(const SDL_Event& e) {
         break;
       }
       switch (key) {
-        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT:
-        case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-        case SDLK_SCROLLLOCK: case SDLK_MODE:
-          break;  // a modifier alone is no key
-        default:
-          key_waiting_ = true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+        case SDLK_MODE: break;  // a modifier alone is no key
+        default: key_waiting_ = true;
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -306,7 +372,7 @@ MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, 
     } else if (stale) {
       wait_ms = static_cast<int>(kRefreshMs - since_ms);
     }
-    if (wait_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait_ms)) {
+    if (WaitForEvent(e, wait_ms)) {
       Handle(e);
       while (!input_.HasPending() && SDL_PollEvent(&e)) Handle(e);
     }

@@ -50,6 +50,9 @@ class SdlMachine final : public Machine {
   InputQueue input_;
   bool key_waiting_ = false;
   bool quit_ = false;
+  // The pointer is known to be over the window: a new window can have the
+  // mouse focus before any pointer event, which would put the arrow at 0,0.
+  bool pointer_over_ = false;
   std::uint64_t shown_generation_ = ~std::uint64_t{0};
   bool shown_cursor_ = false;
   MouseSample shown_pointer_;

@@ -105,7 +105,11 @@ bool OutputOpens(int rate_hz, SDL_AudioFormat format, int channels) {
   want.freq = rate_hz;
   want.format = format;
   want.channels = static_cast<Uint8>(channels);
+#ifdef __EMSCRIPTEN__
+  want.samples = 256;  // the smallest buffer a browser's audio node takes
+#else
   want.samples = 32;
+#endif
   const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
   if (probe == 0) return false;
   SDL_CloseAudioDevice(probe);
@@ -129,9 +133,9 @@ struct SdlSoundKit::State {
   int sample_bytes = 2;
   std::uint16_t channels_open = 0;
 
-  int attached = -1;                 // the attached player
-  XmpModule* playing = nullptr;      // the started module, read by the callback
-  bool ticking = false;              // the callback runs the player
+  int attached = -1;             // the attached player
+  XmpModule* playing = nullptr;  // the started module, read by the callback
+  bool ticking = false;          // the callback runs the player
   int loops = 0;
   std::vector<std::uint8_t> pending;  // the rest of the last mixed frame
   std::size_t pending_at = 0;
@@ -160,7 +164,14 @@ struct SdlSoundKit::State {
     want.freq = rate;
     want.format = Format();
     want.channels = static_cast<Uint8>(channels);
+#ifdef __EMSCRIPTEN__
+    // A browser runs the callback on the page's own thread: fewer, larger
+    // buffers wake the page less often, and background music needs no
+    // quick response.
+    want.samples = 4096;
+#else
     want.samples = 1024;
+#endif
     want.callback = &State::Callback;
     want.userdata = this;
     output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

@@ -41,8 +41,7 @@ class SdlSoundKit final : public SoundKit {
                       ModuleHandle& module) override;
   KitError PlayerFree(ModulePlayerId player, ModuleHandle module, SoundDeviceId device) override;
   KitError PlayerStart(ModulePlayerId player, ModuleHandle module, std::uint16_t first_channel,
-                       std::uint16_t channel_count, std::uint16_t first_position,
-                       std::uint16_t last_position) override;
+                       std::uint16_t channel_count, std::uint16_t first_position, std::uint16_t last_position) override;
   KitError PlayerHalt(ModulePlayerId player) override;
   KitError PlayerTimerOn(ModulePlayerId player) override;
   KitError PlayerTimerOff(ModulePlayerId player) override;
@@ -51,8 +50,8 @@ class SdlSoundKit final : public SoundKit {
 
   // The output format the started device mixes to.
   std::uint16_t rate_hz() const;
-  int output_channels() const;      // 1 mono, 2 stereo
-  int bytes_per_sample() const;     // 1 (unsigned 8-bit) or 2 (signed 16-bit)
+  int output_channels() const;   // 1 mono, 2 stereo
+  int bytes_per_sample() const;  // 1 (unsigned 8-bit) or 2 (signed 16-bit)
   // Mixes the next `bytes` of the started module into `out`, exactly as the
   // audio callback does; silence when nothing plays.
   void Mix(std::uint8_t* out, std::size_t bytes);

@@ -19,11 +19,11 @@
 #include "app/shell.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "testing/test_machine.h"
-#include "tools/modwriter/small_modules.h"
 #include "testing/headless.h"
+#include "testing/test_machine.h"
 #include "tests/support/mixed_output.h"
 #include "tests/support/scratch_folder.h"
+#include "tools/modwriter/small_modules.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ class UnreadableModule : public BadModules, public ::testing::WithParamInterface
   void SetUp() override {
     BadModules::SetUp();
     as_nobody = GetParam().needs_non_root && geteuid() == 0;
-    if (as_nobody) fs::permissions(directory, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+    if (as_nobody)
+      fs::permissions(directory, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
   }
 
@@ -193,7 +194,7 @@ std::string AbsurdSampleLengths() {
   modwriter::PutLE32(f, instrument + 16, 0xFFFFFFF0);  // length
   modwriter::PutLE32(f, instrument + 20, 0x7FFFFFFF);  // loop start
   modwriter::PutLE32(f, instrument + 24, 0xFFFFFFFF);  // loop end
-  f[instrument + 31] = 1;                                // looped
+  f[instrument + 31] = 1;                              // looped
   return f;
 }
 
@@ -211,9 +212,7 @@ std::string RandomBehind(const std::string& tag, std::size_t at, unsigned seed) 
   return f;
 }
 
-void WriteFile(const fs::path& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary) << contents;
-}
+void WriteFile(const fs::path& path, const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
 
 // A huge file with a valid tag, sparse so that it costs no disk.
 void TwoHundredMegabytes(const fs::path& path) {

@@ -31,17 +31,23 @@ const CommandLine kCommandLines[] = {
     // ...but a cut can leave half an option behind.
     {"PULVO cut after a dash", std::string(254, ' ') + "-s5", {}, "Error: Unknown option character"},
     {"PULVO cut inside an option", Repeat("-v ", 84) + " -s5", {}, "Error: Illegal Sound Device"},
-    {"ten thousand arguments", {}, [] {
+    {"ten thousand arguments",
+     {},
+     [] {
        std::vector<std::string> a(10000, "-v");
        a[0] = "x";
        return a;
-     }(), nullptr},
-    {"ten thousand arguments, the last bad", {}, [] {
+     }(),
+     nullptr},
+    {"ten thousand arguments, the last bad",
+     {},
+     [] {
        std::vector<std::string> a(10000, "-v");
        a[0] = "x";
        a.back() = "y";
        return a;
-     }(), "Error: Invalid command line option"},
+     }(),
+     "Error: Invalid command line option"},
     {"a hundred thousand port digits", {}, {"x", "-p" + std::string(100000, 'f') + "220"}, nullptr},
     {"a rate beyond 32 bits", {}, {"x", "-m99999999999999999999"}, nullptr},
     {"bytes that are no text", {}, {"x", "\xFF\xFE-s5"}, "Error: Invalid command line option"},

@@ -14,9 +14,9 @@
 #include "articles/article.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
-#include "tools/modwriter/small_modules.h"
 #include "testing/headless.h"
 #include "tests/support/scratch_folder.h"
+#include "tools/modwriter/small_modules.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ struct Plan {
 // turns left allow; every other visit is followed by a change of tune.
 Plan MakePlan() {
   Plan plan;
-  auto click = [&](const int (&at)[2]) { script::Click(plan.steps, at[0], at[1]); };
+  auto click = [&](const int(&at)[2]) { script::Click(plan.steps, at[0], at[1]); };
   script::Key(plan.steps);
   ++plan.pictures;  // the contents
   for (int visit = 0; plan.turns < kTurns || plan.changes < kChanges; ++visit) {
@@ -133,8 +133,7 @@ TEST(LongRun, TenThousandPagesAndFiveHundredTunesLeaveNothingBehind) {
   EXPECT_EQ(machine.next_step, plan.steps.size() - 1) << "it ended on the exit button's press";
   EXPECT_EQ(pictures, plan.pictures) << "every click acted once";
   ASSERT_EQ(loaded.size(), 1u + kChanges);
-  for (std::size_t i = 0; i < loaded.size(); ++i)
-    ASSERT_EQ(loaded[i], i % 2 == 0 ? "1" : "2") << "load " << i;
+  for (std::size_t i = 0; i < loaded.size(); ++i) ASSERT_EQ(loaded[i], i % 2 == 0 ? "1" : "2") << "load " << i;
   EXPECT_EQ(frees, 1 + kChanges);
   EXPECT_EQ(kit.loaded_modules(), 0u);
   EXPECT_EQ(kit.live_blocks(), 0u);
@@ -159,7 +158,7 @@ TEST(LongRun, FiveHundredTunesOnTheRealKit) {
 
   platform::TestMachine machine;
   machine.arguments = {"x", "-s5"};
-  auto click = [&](const int (&at)[2]) { script::Click(machine.script, at[0], at[1]); };
+  auto click = [&](const int(&at)[2]) { script::Click(machine.script, at[0], at[1]); };
   script::Key(machine.script);
   click(script::kMusic);
   for (int change = 0; change < kChanges; ++change) click(change % 2 == 0 ? kChoice2 : kChoice1);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "tests/support/frames.h"
 #include "testing/headless.h"
+#include "tests/support/frames.h"
 #include "tools/modwriter/small_modules.h"
 
 using namespace platform::literals;
@@ -15,15 +15,23 @@ namespace {
 using Calls = std::vector<std::string>;
 using Steps = std::vector<platform::ScriptStep>;
 
-const Calls kStart = {"EmsDetect()", "DeviceDetect(0)", "DeviceDetect(1)", "DeviceDetect(2)", "DeviceDetect(3)",
-                      "DeviceDetect(4)", "TimerStart()", "DeviceStart(4, 0, 0, 0, 44100, 0)"};
+const Calls kStart = {"EmsDetect()",     "DeviceDetect(0)", "DeviceDetect(1)", "DeviceDetect(2)",
+                      "DeviceDetect(3)", "DeviceDetect(4)", "TimerStart()",    "DeviceStart(4, 0, 0, 0, 44100, 0)"};
 const Calls kClose = {"DeviceStop(4)", "TimerStop()"};
 
 Calls Play(const std::string& file, int channels) {
   const std::string n = std::to_string(channels);
-  return {"MemAlloc(1084)", "FileOpen(" + file + ")", "FileRead(1084)", "FileClose()", "PlayerIdentify(0)",
-          "MemFree()", "PlayerAttach(0, 4)", "PlayerLoad(0, " + file + ", 4)", "DeviceOpenChannels(4, " + n + ")",
-          "PlayerStart(0, 0, " + n + ", 0, 32767)", "PlayerTimerOn(0)"};
+  return {"MemAlloc(1084)",
+          "FileOpen(" + file + ")",
+          "FileRead(1084)",
+          "FileClose()",
+          "PlayerIdentify(0)",
+          "MemFree()",
+          "PlayerAttach(0, 4)",
+          "PlayerLoad(0, " + file + ", 4)",
+          "DeviceOpenChannels(4, " + n + ")",
+          "PlayerStart(0, 0, " + n + ", 0, 32767)",
+          "PlayerTimerOn(0)"};
 }
 
 const Calls kStop = {"PlayerTimerOff(0)", "PlayerHalt(0)", "PlayerFree(0, 4)", "PlayerDetach(0)",
@@ -67,9 +75,8 @@ TEST(MusicFlow, TrialStartThenTheFirstTuneAfterTheTitleThenStopAndCloseAtExit) {
   EXPECT_EQ(run->exit_code, 0);
   EXPECT_EQ(run->kit.calls, Join({kStart, kClose, kStart, Play("rix4_1.s3m(1)", 4), kStop, kClose}));
   EXPECT_FALSE(run->playing_at_close) << "the music stops before the window closes";
-  EXPECT_EQ(run->machine.console,
-            (std::vector<std::string>{"■ Egérvezérlô detektálva", "■ VGA detektálva", "■ Nincs hangkártya",
-                                      "■ Nincs hangkártya"}));
+  EXPECT_EQ(run->machine.console, (std::vector<std::string>{"■ Egérvezérlô detektálva", "■ VGA detektálva",
+                                                            "■ Nincs hangkártya", "■ Nincs hangkártya"}));
 }
 
 TEST(MusicFlow, AChoiceRestartsAfterAFullStopAndCloseAndMusicOffCallsNothingTwice) {
@@ -84,7 +91,7 @@ TEST(MusicFlow, AChoiceRestartsAfterAFullStopAndCloseAndMusicOffCallsNothingTwic
   Click(s, script::kExit);
   const auto run = RunReader(s);
   EXPECT_EQ(run->exit_code, 0);
-  const Calls expected = Join({kStart, kClose,                                  // trial
+  const Calls expected = Join({kStart, kClose,                                   // trial
                                kStart, Play("rix4_1.s3m(1)", 4),                 // after the title
                                kStop, kClose, kStart, Play("rix4_2.s3m(1)", 6),  // choice 2
                                kStop, kClose, kStart, Play("rix4_2.s3m(1)", 6),  // choice 2 again
@@ -119,8 +126,8 @@ TEST(MusicFlow, TheChoicesHotAreasAreStrict) {
   script::Click(s, 379, 221);  // inside choice 2
   const auto run = RunReader(s);
   EXPECT_EQ(run->frames, 2 + 1 + 1);
-  EXPECT_EQ(run->kit.calls, Join({kStart, kClose, kStart, Play("rix4_1.s3m(1)", 4), kStop, kClose, kStart,
-                                  Play("rix4_2.s3m(1)", 6)}));
+  EXPECT_EQ(run->kit.calls,
+            Join({kStart, kClose, kStart, Play("rix4_1.s3m(1)", 4), kStop, kClose, kStart, Play("rix4_2.s3m(1)", 6)}));
 }
 
 TEST(MusicFlow, AMissingTuneAtAChangeEndsWithItsMessageAfterTheWindowCloses) {
@@ -158,8 +165,8 @@ TEST(MusicFlow, AHeldButtonOnAChoiceStartsTheTuneOnce) {
   Click(s, script::kMusic);
   for (int i = 0; i < 6; ++i) s.push_back(script::Sample(1, kChoice1[0], kChoice1[1]));
   const auto run = RunReader(s);
-  EXPECT_EQ(run->kit.calls, Join({kStart, kClose, kStart, Play("rix4_1.s3m(1)", 4), kStop, kClose, kStart,
-                                  Play("rix4_1.s3m(1)", 4)}));
+  EXPECT_EQ(run->kit.calls,
+            Join({kStart, kClose, kStart, Play("rix4_1.s3m(1)", 4), kStop, kClose, kStart, Play("rix4_1.s3m(1)", 4)}));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "articles/article.h"
 #include "platform/cp437.h"
-#include "tests/support/frames.h"
 #include "testing/headless.h"
+#include "tests/support/frames.h"
 
 using namespace platform::literals;
 
@@ -122,11 +122,11 @@ struct BoundCase {
 TEST(ArticleNavigation, ClicksOnTheBoundsMissAndOnePixelInsideHits) {
   // On page 2 of 3 of Goldeneye: previous goes to 1, next to 3, home returns.
   const BoundCase cases[] = {
-      {"previous x1", 30, 440, false}, {"previous x2", 70, 440, false}, {"previous y1", 50, 420, false},
-      {"previous y2", 50, 460, false}, {"previous inside x1", 31, 440, true}, {"previous inside y2", 50, 459, true},
-      {"next x1", 100, 440, false},    {"next x2", 140, 440, false},    {"next inside x1", 101, 440, true},
-      {"next inside x2", 139, 421, true}, {"home x1", 170, 440, false}, {"home x2", 210, 440, false},
-      {"home y1", 190, 420, false},    {"home inside", 171, 421, true}, {"home inside", 209, 459, true},
+      {"previous x1", 30, 440, false},    {"previous x2", 70, 440, false},       {"previous y1", 50, 420, false},
+      {"previous y2", 50, 460, false},    {"previous inside x1", 31, 440, true}, {"previous inside y2", 50, 459, true},
+      {"next x1", 100, 440, false},       {"next x2", 140, 440, false},          {"next inside x1", 101, 440, true},
+      {"next inside x2", 139, 421, true}, {"home x1", 170, 440, false},          {"home x2", 210, 440, false},
+      {"home y1", 190, 420, false},       {"home inside", 171, 421, true},       {"home inside", 209, 459, true},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,14 +212,14 @@ TEST(Contents, EveryRowOpensItsOwnEntry) {
 
 TEST(Contents, HotAreasAreStrictAndHeadingsDoNothing) {
   const BoundCase cases[] = {
-      {"entry 1 on its text y", 60, 100, false},  {"entry 1 ten below", 60, 110, false},
-      {"entry 1 just inside", 60, 101, true},      {"entry 1 at x 10", 10, 105, false},
-      {"entry 1 at x 300", 300, 105, false},       {"entry 1 at x 11", 11, 105, true},
-      {"entry 23 at x 330", 330, 105, false},      {"entry 23 at x 620", 620, 105, false},
-      {"entry 23 at x 619", 619, 105, true},       {"between the columns", 315, 105, false},
-      {"heading RIX Project", 60, 92, false},      {"heading Komoly dolgok", 60, 221, false},
-      {"A hónap mondása", 400, 221, true},         {"heading Humor", 400, 170, false},
-      {"heading Games", 400, 325, false},          {"right of a left-only row", 400, 286, false},
+      {"entry 1 on its text y", 60, 100, false}, {"entry 1 ten below", 60, 110, false},
+      {"entry 1 just inside", 60, 101, true},    {"entry 1 at x 10", 10, 105, false},
+      {"entry 1 at x 300", 300, 105, false},     {"entry 1 at x 11", 11, 105, true},
+      {"entry 23 at x 330", 330, 105, false},    {"entry 23 at x 620", 620, 105, false},
+      {"entry 23 at x 619", 619, 105, true},     {"between the columns", 315, 105, false},
+      {"heading RIX Project", 60, 92, false},    {"heading Komoly dolgok", 60, 221, false},
+      {"A hónap mondása", 400, 221, true},       {"heading Humor", 400, 170, false},
+      {"heading Games", 400, 325, false},        {"right of a left-only row", 400, 286, false},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.what);

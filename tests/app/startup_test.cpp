@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
-#include "tests/support/frames.h"
 #include "testing/headless.h"
+#include "tests/support/frames.h"
 
 namespace {
 

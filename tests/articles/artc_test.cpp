@@ -48,8 +48,7 @@ class ArticleCompiler : public ::testing::Test {
 
   void Reset() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("rix4-artc-test-" + std::to_string(::getpid()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / ("rix4-artc-test-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (int entry = 1; entry <= 41; ++entry) WriteAll(dir_ / Name(entry), "@title |T|\n@titlex 270\n@page\n|x\n");
@@ -65,8 +64,7 @@ class ArticleCompiler : public ::testing::Test {
   // files as given.
   Outcome Artc(const std::string& args, const std::string& input = "") {
     WriteAll(dir_ / "stdin", input);
-    std::string command = "cd '" + dir_.string() + "' && '" + kCompiler + "' " + args +
-                          " <stdin >stdout 2>stderr";
+    std::string command = "cd '" + dir_.string() + "' && '" + kCompiler + "' " + args + " <stdin >stdout 2>stderr";
     int status = std::system(command.c_str());
     Outcome run;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -119,8 +117,7 @@ TEST_F(ArticleCompiler, RefusesEveryBrokenFormWithFileAndLine) {
       {"line of 79 characters", std::string(kHead) + "|" + std::string(78, 'x') + "ő\n",
        "05-a.txt:4: the line is 79 characters long; at most 78 fit"},
       {"25 rows", std::string(kHead) + Rows(24) + "\n", "05-a.txt:28: row 25 is past the bottom of page 1"},
-      {"25 lines", std::string(kHead) + Rows(24) + "y=100|extra\n",
-       "05-a.txt:28: more than 24 lines on page 1"},
+      {"25 lines", std::string(kHead) + Rows(24) + "y=100|extra\n", "05-a.txt:28: more than 24 lines on page 1"},
       {"y above the body", std::string(kHead) + "y=80|x\n", "05-a.txt:4: y=80 is off the body; y must be 81..391"},
       {"y below the body", std::string(kHead) + "y=392|x\n", "05-a.txt:4: y=392 is off the body; y must be 81..391"},
       {"unknown style word", std::string(kHead) + "bold|x\n", "05-a.txt:4: unknown style word 'bold'"},
@@ -226,8 +223,8 @@ TEST_F(ArticleCompiler, WritesTheCatalogueAsConstantData) {
 }
 
 TEST_F(ArticleCompiler, StatsCountTheLinesOfEachPage) {
-  WriteAll(dir_ / "05-a.txt", std::string("@title |Hogyan írj|\n@titlex 270\n@page\n|a\n\n|b\n@page\n@page\n") +
-                                  "y=300 byline|c\n");
+  WriteAll(dir_ / "05-a.txt",
+           std::string("@title |Hogyan írj|\n@titlex 270\n@page\n|a\n\n|b\n@page\n@page\n") + "y=300 byline|c\n");
   Outcome run = Artc("--stats 05-a.txt 12-a.txt");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,

@@ -189,8 +189,8 @@ TEST_P(CatalogueEntry, BylineAndLineStyles) {
     int last_row = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const ArticleLine& line = lines[i];
-      SCOPED_TRACE("page " + std::to_string(page) + " line " + std::to_string(i + 1) + " y " +
-                   std::to_string(line.y) + ": \"" + Shown(line.text) + "\"");
+      SCOPED_TRACE("page " + std::to_string(page) + " line " + std::to_string(i + 1) + " y " + std::to_string(line.y) +
+                   ": \"" + Shown(line.text) + "\"");
       EXPECT_LE(line.text.size(), 78u);
       EXPECT_EQ(int{line.size}, 1);
       if (line.font == 7) {

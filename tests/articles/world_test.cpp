@@ -218,9 +218,7 @@ TEST(World, MarkedTablesAreWhereTheResultsAre) {
       {"03-greetings.txt", 1},      // the greetings box
       {"06-rix-rendelese.txt", 1},  // the BBS list
       {"25-scenest-96.txt", 4},     // demo, intro, graphics and music results
-      {"26-cache-96.txt", 1},
-      {"27-exe-95.txt", 1},
-      {"39-toplista.txt", 1},       // the chart
+      {"26-cache-96.txt", 1},      {"27-exe-95.txt", 1}, {"39-toplista.txt", 1},  // the chart
   };
   for (const auto& [file, tables] : expected) {
     Scan scan = ScanSource(file, ReadAll(kTexts / file));

@@ -151,8 +151,7 @@ int Compare(const std::string& shot_path, const std::string& ref_path, int scale
     }
   if (wrong == 0) return 0;
   std::printf("%ld pixels differ from %s, within (%d,%d)-(%d,%d); first: %06X where %06X belongs\n", wrong,
-              ref_path.c_str(), x0, y0, x1, y1, static_cast<unsigned>(first_seen),
-              static_cast<unsigned>(first_wanted));
+              ref_path.c_str(), x0, y0, x1, y1, static_cast<unsigned>(first_seen), static_cast<unsigned>(first_wanted));
   return 1;
 }
 
@@ -280,7 +279,7 @@ int Close(const std::string& window_id, const std::string& audio_file) {
 // The pixels of a reference picture that a grab has to show.
 struct Watch {
   int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;  // picture bounding box
-  std::vector<std::pair<int, int>> points;                       // picture points
+  std::vector<std::pair<int, int>> points;                      // picture points
   std::vector<std::uint32_t> colours;
 };
 
@@ -296,8 +295,8 @@ bool Shows(Display* display, Window window, const Watch& watch, int scale) {
   if (!image) return false;
   bool all = true;
   for (std::size_t i = 0; i < watch.points.size() && all; ++i) {
-    const unsigned long pixel = XGetPixel(image, (watch.points[i].first - watch.x0) * scale,
-                                          (watch.points[i].second - watch.y0) * scale);
+    const unsigned long pixel =
+        XGetPixel(image, (watch.points[i].first - watch.x0) * scale, (watch.points[i].second - watch.y0) * scale);
     all = (pixel & 0xFFFFFF) == watch.colours[i];
   }
   XDestroyImage(image);
@@ -372,8 +371,8 @@ int TimeTitle(const std::string& ref_path, int scale, char** command) {
 }
 
 #ifdef RIX4_E2E_HAVE_XTEST
-int TimeClick(const std::string& window_id, const std::string& from_path, const std::string& to_path, int scale,
-              int x, int y) {
+int TimeClick(const std::string& window_id, const std::string& from_path, const std::string& to_path, int scale, int x,
+              int y) {
   std::string error;
   const std::optional<Frame> from = ReadFramePng(from_path, &error);
   const std::optional<Frame> to = from ? ReadFramePng(to_path, &error) : std::nullopt;

@@ -65,8 +65,7 @@ TEST_F(MusicTest, GivenValuesSkipTheProbe) {
   // No card answers at the forced port; the device start finds that out.
   Arguments({"x", "-s4", "-p240"});
   EXPECT_EQ(Run([&] { MusicStart(); }), 0);
-  EXPECT_EQ(kit.calls, (Calls{"EmsDetect()", "TimerStart()", "DeviceStart(3, 240, 5, 1, 44100, 0)",
-                              "TimerStop()"}));
+  EXPECT_EQ(kit.calls, (Calls{"EmsDetect()", "TimerStart()", "DeviceStart(3, 240, 5, 1, 44100, 0)", "TimerStop()"}));
   EXPECT_EQ(machine.console, Calls{"Error: Sound Device hardware failure"});
 }
 

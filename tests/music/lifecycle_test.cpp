@@ -1,8 +1,8 @@
 // Start, play, stop and shutdown against the recording kit: the order of
 // the kit calls, and what a failure at each step leaves behind.
 
-#include "tools/modwriter/small_modules.h"
 #include "tests/support/music_fixture.h"
+#include "tools/modwriter/small_modules.h"
 
 namespace {
 
@@ -18,20 +18,20 @@ class Lifecycle : public MusicTest {
 };
 
 const Calls kStartCalls = {
-    "EmsDetect()",      "DeviceDetect(0)", "DeviceDetect(1)", "DeviceDetect(2)", "DeviceDetect(3)",
-    "TimerStart()",     "DeviceStart(3, 220, 5, 1, 44100, 0)",
+    "EmsDetect()",
+    "DeviceDetect(0)",
+    "DeviceDetect(1)",
+    "DeviceDetect(2)",
+    "DeviceDetect(3)",
+    "TimerStart()",
+    "DeviceStart(3, 220, 5, 1, 44100, 0)",
 };
 const Calls kPlayCalls = {
-    "MemAlloc(1084)",
-    "FileOpen(rix4_1.s3m(1))",
-    "FileRead(1084)",
-    "FileClose()",
-    "PlayerIdentify(0)",
-    "MemFree()",
-    "PlayerAttach(0, 3)",
-    "PlayerLoad(0, rix4_1.s3m(1), 3)",
-    "DeviceOpenChannels(3, 4)",
-    "PlayerStart(0, 0, 4, 0, 32767)",
+    "MemAlloc(1084)",           "FileOpen(rix4_1.s3m(1))",
+    "FileRead(1084)",           "FileClose()",
+    "PlayerIdentify(0)",        "MemFree()",
+    "PlayerAttach(0, 3)",       "PlayerLoad(0, rix4_1.s3m(1), 3)",
+    "DeviceOpenChannels(3, 4)", "PlayerStart(0, 0, 4, 0, 32767)",
     "PlayerTimerOn(0)",
 };
 const Calls kStopCalls = {
@@ -268,7 +268,7 @@ namespace {
 
 TEST_F(Lifecycle, ModTagsPickTheModPlayerAndItsChannelCount) {
   const std::pair<const char*, int> cases[] = {
-      {"M.K.", 4}, {"M!K!", 4}, {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6},  {"8CHN", 8},
+      {"M.K.", 4},  {"M!K!", 4},  {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6}, {"8CHN", 8},
       {"16CH", 16}, {"32CH", 32}, {"TDZ1", 1}, {"TDZ9", 9}, {"FLT8", 0}, {"CHN6", 0},
   };
   for (const auto& [tag, channels] : cases) {

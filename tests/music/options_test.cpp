@@ -46,7 +46,10 @@ const OptionCase kCases[] = {
     {"spaces around PULVO options do no harm", "   -s2    -i7   ", {}, "", {.device = 1, .irq = 7}},
     {"a tab belongs to the option", "-m8000\t", {}, "", {.rate = 0}},
     {"dash at the end of PULVO", "-s4 -", {}, "Error: Unknown option character", {.device = 3}},
-    {"PULVO is cut to 255 characters", std::string(250, ' ') + "-s3 -s1", {}, "Error: Unknown option character",
+    {"PULVO is cut to 255 characters",
+     std::string(250, ' ') + "-s3 -s1",
+     {},
+     "Error: Unknown option character",
      {.device = 2}},
     {"upper-case letter", {}, {"x", "-S1"}, "Error: Unknown option character", {}},
     {"lone dash", {}, {"x", "-"}, "Error: Unknown option character", {}},
@@ -95,9 +98,9 @@ TEST_P(OptionTable, SettingsAndConsole) {
     EXPECT_EQ(machine.console, std::vector<std::string>{c.error});
   }
   const music::Settings& read = music::front_end.settings;
-  const Settings got{read.DeviceNumber, read.Port,        read.Irq,
-                     read.Dma,          read.MixingRate,  read.OutputMode,
-                     read.EmsDisabled,  kit.switches.BpmTempos, kit.switches.Surround};
+  const Settings got{read.DeviceNumber,    read.Port,       read.Irq,         read.Dma,
+                     read.MixingRate,      read.OutputMode, read.EmsDisabled, kit.switches.BpmTempos,
+                     kit.switches.Surround};
   EXPECT_EQ(got, c.settings);
   // Options never touch the kit beyond its switches.
   EXPECT_TRUE(kit.calls.empty());
@@ -124,10 +127,20 @@ TEST_F(MusicTest, EachStartReadsTheOptionsAfresh) {
 
 TEST(ParseDecimal, AcceptsOnlyAWholeNumber) {
   const std::pair<const char*, std::int32_t> cases[] = {
-      {"", 0},           {"  42", 42},          {"+7", 7},          {"-7", -7},
-      {"$ff", 255},      {"-$10", -16},         {"12a", 0},         {"4 ", 0},
-      {"$", 0},          {"-", 0},              {"2147483647", 2147483647},
-      {"2147483648", 0}, {"-2147483648", -2147483647 - 1},          {"$FFFFFFFF", 0},
+      {"", 0},
+      {"  42", 42},
+      {"+7", 7},
+      {"-7", -7},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"12a", 0},
+      {"4 ", 0},
+      {"$", 0},
+      {"-", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 0},
+      {"-2147483648", -2147483647 - 1},
+      {"$FFFFFFFF", 0},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(music::ParseDecimal(text), value) << '"' << text << '"';
 }

@@ -27,8 +27,9 @@ Box InkBox(const Frame& f) {
   Box b;
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x)
-      if (Pixel(f, x, y)) b.left = std::min(b.left, x), b.right = std::max(b.right, x),
-                          b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+      if (Pixel(f, x, y))
+        b.left = std::min(b.left, x), b.right = std::max(b.right, x), b.top = std::min(b.top, y),
+        b.bottom = std::max(b.bottom, y);
   return b;
 }
 
@@ -69,8 +70,8 @@ TEST(Graphics, ThickLinesAreThreePixelsWideAndAThinLineAfterOneIsOnePixel) {
   const Frame f = DrawOnFreshScreen([] {
     SetColor(1);
     SetLineStyle(kSolidLine, 0, kThickWidth);
-    Line(100, 50, 200, 50);   // horizontal: rows 49..51
-    Line(300, 100, 300, 200); // vertical: columns 299..301
+    Line(100, 50, 200, 50);    // horizontal: rows 49..51
+    Line(300, 100, 300, 200);  // vertical: columns 299..301
     SetLineStyle(kSolidLine, 0, 0);
     Line(100, 300, 200, 300);
     Line(400, 100, 400, 200);
@@ -222,12 +223,12 @@ TEST_P(StrokedPlacement, CapitalsSitOnTheBaselineAndReachTheAscentLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, StrokedPlacement,
-                         ::testing::Values(StrokedCase{kTriplexFont, 2, 4, 20},   // f = 2/3
-                                           StrokedCase{kTriplexFont, 4, 7, 31},   // f = 1
-                                           StrokedCase{kTriplexFont, 5, 9, 41},   // f = 4/3
-                                           StrokedCase{kScriptFont, 6, 11, 51},   // f = 5/3
-                                           StrokedCase{kSmallFont, 4, 2, 9},      // f = 1
-                                           StrokedCase{kSmallFont, 6, 3, 15}));   // f = 5/3
+                         ::testing::Values(StrokedCase{kTriplexFont, 2, 4, 20},  // f = 2/3
+                                           StrokedCase{kTriplexFont, 4, 7, 31},  // f = 1
+                                           StrokedCase{kTriplexFont, 5, 9, 41},  // f = 4/3
+                                           StrokedCase{kScriptFont, 6, 11, 51},  // f = 5/3
+                                           StrokedCase{kSmallFont, 4, 2, 9},     // f = 1
+                                           StrokedCase{kSmallFont, 6, 3, 15}));  // f = 5/3
 
 TEST(Graphics, TurnedTextReadsUpwardsFromItsFirstLetter) {
   // The first letter stands lowest: adding a second letter after it pushes

@@ -18,11 +18,11 @@
 #include "platform/sdl/module_files.h"
 #include "platform/sdl/sound_kit_sdl.h"
 #include "testing/test_machine.h"
-#include "tools/modwriter/module_writer.h"
-#include "tools/modwriter/small_modules.h"
 #include "tests/support/mixed_output.h"
 #include "tests/support/music_fixture.h"
 #include "tests/support/scratch_folder.h"
+#include "tools/modwriter/module_writer.h"
+#include "tools/modwriter/small_modules.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST_F(SdlKit, AnOutputThatWillNotOpenIsNoSoundBlaster) {
 struct HeaderCase {
   const char* name;
   std::string contents;
-  std::string error;           // the console line, empty when it plays
+  std::string error;  // the console line, empty when it plays
   std::uint16_t module_format;
   std::uint16_t channels;
 };

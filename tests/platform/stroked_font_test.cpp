@@ -134,40 +134,40 @@ TEST_P(StrokedFontTest, EveryGlyphAdvancesAndStartsWithThePenUp) {
 struct AccentCase {
   unsigned char code;
   char base;
-  int groups;  // accent pieces standing apart
+  int groups;   // accent pieces standing apart
   bool rising;  // every piece rises to the right (acute), or is not checked
 };
 
 constexpr AccentCase kAccents[] = {
-    {160, 'a', 1, true},  // á
-    {130, 'e', 1, true},  // é
-    {161, 'i', 1, true},  // í, on a dotless i
-    {162, 'o', 1, true},  // ó
-    {148, 'o', 2, false}, // ö
-    {147, 'o', 2, true},  // ô: drawn as ő
-    {163, 'u', 1, true},  // ú
-    {129, 'u', 2, false}, // ü
-    {150, 'u', 2, true},  // û: drawn as ű
-    {144, 'E', 1, true},  // É
-    {153, 'O', 2, false}, // Ö
-    {154, 'U', 2, false}, // Ü
-    {132, 'a', 2, false}, // ä
-    {133, 'a', 1, false}, // à
-    {131, 'a', 1, false}, // â
-    {136, 'e', 1, false}, // ê
-    {137, 'e', 2, false}, // ë
-    {138, 'e', 1, false}, // è
-    {139, 'i', 2, false}, // ï
-    {140, 'i', 1, false}, // î
-    {141, 'i', 1, false}, // ì
-    {142, 'A', 2, false}, // Ä
-    {143, 'A', 1, false}, // Å
-    {134, 'a', 1, false}, // å
-    {149, 'o', 1, false}, // ò
-    {151, 'u', 1, false}, // ù
-    {152, 'y', 2, false}, // ÿ
-    {164, 'n', 1, false}, // ñ
-    {165, 'N', 1, false}, // Ñ
+    {160, 'a', 1, true},   // á
+    {130, 'e', 1, true},   // é
+    {161, 'i', 1, true},   // í, on a dotless i
+    {162, 'o', 1, true},   // ó
+    {148, 'o', 2, false},  // ö
+    {147, 'o', 2, true},   // ô: drawn as ő
+    {163, 'u', 1, true},   // ú
+    {129, 'u', 2, false},  // ü
+    {150, 'u', 2, true},   // û: drawn as ű
+    {144, 'E', 1, true},   // É
+    {153, 'O', 2, false},  // Ö
+    {154, 'U', 2, false},  // Ü
+    {132, 'a', 2, false},  // ä
+    {133, 'a', 1, false},  // à
+    {131, 'a', 1, false},  // â
+    {136, 'e', 1, false},  // ê
+    {137, 'e', 2, false},  // ë
+    {138, 'e', 1, false},  // è
+    {139, 'i', 2, false},  // ï
+    {140, 'i', 1, false},  // î
+    {141, 'i', 1, false},  // ì
+    {142, 'A', 2, false},  // Ä
+    {143, 'A', 1, false},  // Å
+    {134, 'a', 1, false},  // å
+    {149, 'o', 1, false},  // ò
+    {151, 'u', 1, false},  // ù
+    {152, 'y', 2, false},  // ÿ
+    {164, 'n', 1, false},  // ñ
+    {165, 'N', 1, false},  // Ñ
 };
 
 int SideBySideGroups(std::vector<Box> pieces) {
@@ -203,7 +203,8 @@ TEST_P(StrokedFontTest, AccentedLettersCarryTheirAccentAboveTheLetter) {
     std::vector<Box> pieces;
     for (const Stroke& s : accent) {
       pieces.push_back(InkBox({s}));
-      EXPECT_GT(pieces.back().bottom, std::max(letter.top, capital ? ascent_line() : x_height)) << "accent touches the letter";
+      EXPECT_GT(pieces.back().bottom, std::max(letter.top, capital ? ascent_line() : x_height))
+          << "accent touches the letter";
     }
     const Box marks = InkBox(accent);
     // Over the letter, not beside it; lower-case accents stay under the
@@ -216,7 +217,8 @@ TEST_P(StrokedFontTest, AccentedLettersCarryTheirAccentAboveTheLetter) {
     EXPECT_EQ(SideBySideGroups(pieces), a.groups);
     for (const Stroke& s : accent) {
       if (a.rising) {
-        const auto [low, high] = std::minmax_element(s.begin(), s.end(), [](const Pt& p, const Pt& q) { return p.y < q.y; });
+        const auto [low, high] =
+            std::minmax_element(s.begin(), s.end(), [](const Pt& p, const Pt& q) { return p.y < q.y; });
         EXPECT_GT(high->x, low->x) << "an acute rises to the right";
       }
     }

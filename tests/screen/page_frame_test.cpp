@@ -24,10 +24,12 @@ struct Probe {
 TEST(PageFrame, EachAreaHasItsColour) {
   const Frame f = FrameAfter(kNormWidth);
   const Probe probes[] = {
-      {"title band", 100, 40, 1},      {"title box", 210, 30, 0},      {"page box", 290, 65, 0},
-      {"body", 40, 120, 0},            {"body grid line", 40, 160, 1}, {"bottom line", 20, 399, 1},
-      {"button bar", 20, 470, 8},      {"bar between buttons", 85, 440, 8}, {"floppy label", 268, 439, 15},
-      {"shutter slot", 261, 428, 8},   {"shutter", 250, 428, 0},
+      {"title band", 100, 40, 1},     {"title box", 210, 30, 0},
+      {"page box", 290, 65, 0},       {"body", 40, 120, 0},
+      {"body grid line", 40, 160, 1}, {"bottom line", 20, 399, 1},
+      {"button bar", 20, 470, 8},     {"bar between buttons", 85, 440, 8},
+      {"floppy label", 268, 439, 15}, {"shutter slot", 261, 428, 8},
+      {"shutter", 250, 428, 0},
   };
   for (const Probe& p : probes) EXPECT_EQ(Pixel(f, p.x, p.y), p.colour) << p.what;
 }
@@ -36,7 +38,7 @@ TEST(PageFrame, IconsAreDrawnToTheirEndPoints) {
   const Frame f = FrameAfter(kNormWidth);
   const Probe ends[] = {
       {"previous arrow tip", 30, 440, 0}, {"previous arrow tail", 70, 450, 0}, {"next arrow tip", 140, 440, 0},
-      {"next arrow tail", 100, 430, 0},   {"house roof", 190, 420, 0},        {"house eave", 170, 440, 0},
+      {"next arrow tail", 100, 430, 0},   {"house roof", 190, 420, 0},         {"house eave", 170, 440, 0},
       {"house floor", 200, 460, 0},       {"text-saving square", 240, 420, 0}, {"text-saving square", 274, 460, 0},
       {"music square", 310, 460, 0},      {"music square", 344, 420, 0},       {"note stem", 324, 430, 0},
       {"note stem", 336, 430, 0},         {"note head", 316, 448, 0},          {"note head", 336, 448, 0},
@@ -74,7 +76,8 @@ TEST(PageFrame, ClearsEveryPixelOfTheEarlierScreen) {
     Bar(0, 0, 639, 479);
     DrawPageFrame();
   });
-  for (std::size_t i = 0; i < f.size(); ++i) ASSERT_NE(f[i], 14) << "pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+  for (std::size_t i = 0; i < f.size(); ++i)
+    ASSERT_NE(f[i], 14) << "pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
   EXPECT_EQ(f, FrameAfter(kNormWidth));
 }
 
@@ -85,8 +88,8 @@ TEST(HitTest, BoundsMissOnePixelInsideHitsAndOnlyTheLeftButtonAloneCounts) {
     bool hit;
   } cases[] = {
       {1, 30, 440, false}, {1, 70, 440, false}, {1, 50, 420, false}, {1, 50, 460, false},
-      {1, 31, 421, true},  {1, 69, 459, true},  {1, 50, 440, true},
-      {3, 50, 440, false}, {4, 50, 440, false}, {2, 50, 440, false}, {0, 50, 440, false},
+      {1, 31, 421, true},  {1, 69, 459, true},  {1, 50, 440, true},  {3, 50, 440, false},
+      {4, 50, 440, false}, {2, 50, 440, false}, {0, 50, 440, false},
   };
   for (const Case& c : cases) {
     MouseButtons = static_cast<std::int16_t>(c.buttons);

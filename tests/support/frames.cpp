@@ -40,8 +40,7 @@ Frame RenderText(int font, int direction, int size, int colour, int x, int y, st
       if (Pixel(expected, px, py)) ++ink;
       if (Pixel(frame, px, py) != want)
         return ::testing::AssertionFailure() << "\"" << text << "\" at (" << x << ", " << y << "): pixel (" << px
-                                             << ", " << py << ") is " << Pixel(frame, px, py) << ", expected "
-                                             << want;
+                                             << ", " << py << ") is " << Pixel(frame, px, py) << ", expected " << want;
     }
   if (ink == 0) return ::testing::AssertionFailure() << "\"" << text << "\" draws nothing in the rectangle";
   return ::testing::AssertionSuccess();

@@ -59,7 +59,7 @@ struct Page {
 struct Source {
   std::string path;
   int entry = 0;
-  std::string title;      // CP437
+  std::string title;       // CP437
   std::string title_utf8;  // as written, for messages and --stats
   std::optional<int> title_x;
   std::vector<Page> pages;
@@ -130,10 +130,12 @@ std::optional<std::string> ToCp437(std::string_view utf8, std::string& message) 
     auto code = platform::UnicodeToCp437(*c);
     if (!code) {
       if (*c == '\t') message = "a tab at column " + std::to_string(column) + "; use spaces";
-      else if (*c < 0x20 || *c == 0x7F) message = "control character " + CodePointName(*c) + " at column " + std::to_string(column);
+      else if (*c < 0x20 || *c == 0x7F)
+        message = "control character " + CodePointName(*c) + " at column " + std::to_string(column);
       else
         message = "'" + std::string(utf8.substr(start, i - start)) + "' (" + CodePointName(*c) + ") at column " +
-                  std::to_string(column) + " is not in CP437; write it another way (only \u0151 and \u0171 are replaced)";
+                  std::to_string(column) +
+                  " is not in CP437; write it another way (only \u0151 and \u0171 are replaced)";
       return std::nullopt;
     }
     out.push_back(static_cast<char>(*code));
@@ -213,8 +215,8 @@ class Parser {
       out.y = RowY(row_);
     }
     if (static_cast<int>(page.lines.size()) == kMaxLinesPerPage) {
-      Error(number, "more than " + std::to_string(kMaxLinesPerPage) + " lines on page " +
-                        std::to_string(src_.pages.size()));
+      Error(number,
+            "more than " + std::to_string(kMaxLinesPerPage) + " lines on page " + std::to_string(src_.pages.size()));
       return;
     }
     if (!ok) return;
@@ -226,9 +228,8 @@ class Parser {
   bool TakeRow(int number) {
     ++row_;
     if (row_ == kRowsPerPage + 1)
-      Error(number, "row " + std::to_string(row_) + " is past the bottom of page " +
-                        std::to_string(src_.pages.size()) + " (a page has " + std::to_string(kRowsPerPage) +
-                        " rows; start a new @page)");
+      Error(number, "row " + std::to_string(row_) + " is past the bottom of page " + std::to_string(src_.pages.size()) +
+                        " (a page has " + std::to_string(kRowsPerPage) + " rows; start a new @page)");
     return row_ <= kRowsPerPage;
   }
 
@@ -457,8 +458,8 @@ int Stats(const std::vector<std::string>& paths) {
       counts += (counts.empty() ? "" : ", ") + std::to_string(page.lines.size());
     }
     std::cout << src.entry << " |" << src.title_utf8 << "| " << src.pages.size()
-              << (src.pages.size() == 1 ? " page, " : " pages, ") << total
-              << (total == 1 ? " line: " : " lines: ") << counts << '\n';
+              << (src.pages.size() == 1 ? " page, " : " pages, ") << total << (total == 1 ? " line: " : " lines: ")
+              << counts << '\n';
   }
   return reporter.Failed() ? 1 : 0;
 }

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   try {
-    for (const auto& [name, song] : {std::pair{"rix4_1.s3m", tunes::Lively().song}, std::pair{"rix4_2.s3m", tunes::Calm().song}}) {
+    for (const auto& [name, song] :
+         {std::pair{"rix4_1.s3m", tunes::Lively().song}, std::pair{"rix4_2.s3m", tunes::Calm().song}}) {
       const std::string path = dir + "/" + name;
       if (!WriteFile(path, modwriter::WriteS3M(song))) {
         std::fprintf(stderr, "rix4-compose: cannot write %s\n", path.c_str());

@@ -72,7 +72,8 @@ modwriter::Sample ToSample(const char* name, const std::vector<double>& wave, st
 // Trims trailing near-silence of a one-shot sound and fades its last moments.
 void FadeTail(std::vector<double>& wave, int fade_samples) {
   const int n = static_cast<int>(wave.size());
-  for (int i = std::max(0, n - fade_samples); i < n; ++i) wave[static_cast<std::size_t>(i)] *= double(n - i) / fade_samples;
+  for (int i = std::max(0, n - fade_samples); i < n; ++i)
+    wave[static_cast<std::size_t>(i)] *= double(n - i) / fade_samples;
 }
 
 // Windowed-sinc low-pass (Blackman), linear phase, delay compensated.
@@ -124,7 +125,8 @@ void AddRoom(std::vector<double>& wave, double rate_hz, double level, double dec
   Noise noise(0x700du);
   double smooth = 0;
   // One reflection every 1.5 ms on average, each a copy of the dry sound.
-  for (std::size_t at = static_cast<std::size_t>(0.007 * rate_hz); at < tail; at += 1 + static_cast<std::size_t>((noise.Next() + 1) * 0.0015 * rate_hz)) {
+  for (std::size_t at = static_cast<std::size_t>(0.007 * rate_hz); at < tail;
+       at += 1 + static_cast<std::size_t>((noise.Next() + 1) * 0.0015 * rate_hz)) {
     const double t = static_cast<double>(at) / rate_hz;
     smooth = noise.Next();
     const double gain = level * smooth * std::exp(-t / decay_s) * 0.35;
@@ -141,9 +143,8 @@ double BandLimitHz(double root_hz, int highest_note) {
   return 20000.0 * root_hz / (kMiddleC * std::pow(2.0, (highest_note - 48) / 12.0));
 }
 
-modwriter::Sample Additive(const char* name, const std::vector<Partial>& partials, double root_hz,
-                           double max_hz, const Envelope& envelope, double detune_cents, int loop_length,
-                           int rate_hz) {
+modwriter::Sample Additive(const char* name, const std::vector<Partial>& partials, double root_hz, double max_hz,
+                           const Envelope& envelope, double detune_cents, int loop_length, int rate_hz) {
   const double rate = rate_hz;
   const double bin_hz = rate / loop_length;
   // Every partial sits on a whole number of cycles per loop, so the loop is seamless.
@@ -368,7 +369,8 @@ modwriter::Sample Tom(const char* name, double hz, double decay_s, double room) 
     const double t = i / kRate;
     phase += kTwoPi * hz * (1 + 0.35 * std::exp(-t / 0.05)) / kRate;
     const double stick = t < 0.002 ? 0.5 * noise.Next() : 0.0;
-    wave[static_cast<std::size_t>(i)] = (std::sin(phase) + 0.2 * std::sin(2.3 * phase)) * std::exp(-t / decay_s) + stick;
+    wave[static_cast<std::size_t>(i)] =
+        (std::sin(phase) + 0.2 * std::sin(2.3 * phase)) * std::exp(-t / decay_s) + stick;
   }
   AddRoom(wave, kRate, room, 0.15);
   FadeTail(wave, 300);

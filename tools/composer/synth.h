@@ -32,9 +32,9 @@ double BandLimitHz(double root_hz, int highest_note);
 
 // Band-limited additive sound at `root_hz`; partials above `max_hz` are left
 // out. `detune_cents` adds a second, quieter voice for a chorus shimmer.
-modwriter::Sample Additive(const char* name, const std::vector<Partial>& partials, double root_hz,
-                           double max_hz, const Envelope& envelope, double detune_cents = 0.0,
-                           int loop_length = 16384, int rate_hz = 22050);
+modwriter::Sample Additive(const char* name, const std::vector<Partial>& partials, double root_hz, double max_hz,
+                           const Envelope& envelope, double detune_cents = 0.0, int loop_length = 16384,
+                           int rate_hz = 22050);
 
 std::vector<Partial> SawPartials(int count);
 std::vector<Partial> PulsePartials(int count, double duty);

@@ -111,8 +111,7 @@ Track Bars(const std::vector<std::string>& bars, int instrument) {
   Track track;
   for (const auto& bar : bars) {
     Track parsed = Parse(bar, instrument);
-    if (parsed.size() != kBar)
-      throw std::logic_error("bar of " + std::to_string(parsed.size()) + " rows: " + bar);
+    if (parsed.size() != kBar) throw std::logic_error("bar of " + std::to_string(parsed.size()) + " rows: " + bar);
     track = track + parsed;
   }
   return track;
@@ -159,7 +158,8 @@ std::vector<Track> Drums(const Kit& kit, const std::vector<DrumBar>& bars, doubl
       if (text.size() != kBar) throw std::logic_error("drum bar is not sixteen rows: " + text);
       for (int row = 0; row < kBar; ++row) {
         const char hit = text[static_cast<std::size_t>(row)];
-        const int touch = static_cast<int>(Hash(bar_seed + static_cast<unsigned>(b), static_cast<unsigned>(lane * 16 + row)) % 7) - 3;
+        const int touch =
+            static_cast<int>(Hash(bar_seed + static_cast<unsigned>(b), static_cast<unsigned>(lane * 16 + row)) % 7) - 3;
         Cell cell;
         auto vol = [&](int v) { return static_cast<int>(std::lround(v * gain)) + touch; };
         switch (lane) {
@@ -265,7 +265,8 @@ Track Arpeggios(const std::vector<Chord>& chords, int instrument, double gain, s
       if (hit != '-') cell = Note(root, instrument, static_cast<int>(std::lround((row % 4 == 0 ? 34 : 26) * gain)));
       cell.effect = 'J';
       cell.param = static_cast<std::uint8_t>(param);
-      if (row == 0 && sway > 0) cell.effect = 'X', cell.param = static_cast<std::uint8_t>(b % 2 == 0 ? 0x40 - sway : 0x40 + sway);
+      if (row == 0 && sway > 0)
+        cell.effect = 'X', cell.param = static_cast<std::uint8_t>(b % 2 == 0 ? 0x40 - sway : 0x40 + sway);
       track.push_back(cell);
     }
   }
@@ -290,7 +291,8 @@ Track GlidingPad(const std::vector<Chord>& chords, int instrument, int volume, G
     for (int note = line.low; note <= line.high; ++note) {
       const int pc = note % 12;
       if (std::find(tones.begin(), tones.end(), pc) == tones.end()) continue;
-      const int d = 2 * std::abs(note - line.last) + (pc == tones[static_cast<std::size_t>(voice) % tones.size()] ? 0 : 3);
+      const int d =
+          2 * std::abs(note - line.last) + (pc == tones[static_cast<std::size_t>(voice) % tones.size()] ? 0 : 3);
       if (d < best_distance) best = note, best_distance = d;
     }
     if (best < 0) throw std::logic_error("pad range holds no chord tone");
@@ -419,18 +421,17 @@ Piece Lively() {
                                               std::min(9900.0, synth::BandLimitHz(523.25, N("B-5"))), pluck, 0, 4096),
                               30));
   synth::Envelope lead_env{0.004, 0.07, 0.75, 0.05};
-  const int lead = s.Add(Named(synth::Additive("saw lead", synth::SawPartials(20), 523.25,
-                                               synth::BandLimitHz(523.25, N("C-7")), lead_env, 7),
-                               42));
+  const int lead = s.Add(Named(
+      synth::Additive("saw lead", synth::SawPartials(20), 523.25, synth::BandLimitHz(523.25, N("C-7")), lead_env, 7),
+      42));
   synth::Envelope pad_env{0.09, 0.0, 1.0, 0.15};
   std::vector<synth::Partial> strings;
   for (auto p : synth::SawPartials(14)) strings.push_back({p.ratio, std::pow(p.amplitude, 1.4)});
   const int pad = s.Add(Named(synth::Additive("string pad", strings, 261.63,
                                               std::min(9900.0, synth::BandLimitHz(261.63, N("C-6"))), pad_env, 16),
                               30));
-  const int bell = s.Add(Named(synth::FmTone("fm bell", 3.5, 2.0, 0.45, 1.2, {0},
-                                             synth::BandLimitHz(1046.5, N("C-7")), 1046.5),
-                               34));
+  const int bell = s.Add(
+      Named(synth::FmTone("fm bell", 3.5, 2.0, 0.45, 1.2, {0}, synth::BandLimitHz(1046.5, N("C-7")), 1046.5), 34));
 
   // kick, snare, hats, perc, bass, arp, lead, echo, pad, pad, bell, bell echo
   s.Pan({7, 8, 11, 4, 7, 3, 8, 2, 1, 14, 12, 3});
@@ -478,80 +479,83 @@ Piece Lively() {
   {
     const auto chords = ParseChords({"F", "C", "Dm", "Bb", "F", "C", "Bb", "C"});
     std::vector<DrumBar> bars = {kRest, kRest, kIntroHats, kIntroHats, kIntroHats, kIntroHats, kIntroHats, kIntroFill};
-    Section("intro", Drums(kit, bars, 0.8, 100), Rest(4 * kBar) + Bass({chords.begin() + 4, chords.end()}, bass,
-                                                                        "R6r2F4O4", 0.8, kBassLow, kScale),
-            Arpeggios(chords, arp, 0.7, "x-x-x--x-x-x-x--", N("F-4"), 24), {}, 0,
-            GlidingPad(chords, pad, 26, upper, 1), GlidingPad(chords, pad, 22, lower, 0), {});
+    Section("intro", Drums(kit, bars, 0.8, 100),
+            Rest(4 * kBar) + Bass({chords.begin() + 4, chords.end()}, bass, "R6r2F4O4", 0.8, kBassLow, kScale),
+            Arpeggios(chords, arp, 0.7, "x-x-x--x-x-x-x--", N("F-4"), 24), {}, 0, GlidingPad(chords, pad, 26, upper, 1),
+            GlidingPad(chords, pad, 22, lower, 0), {});
   }
 
-  const Track tune_a = Bars({"A-5:4 C-6:2 A-5:2 G-5:2 F-5:2 G-5:4",  //
-                             "E-5:2 G-5:2 C-6:4 D-6:2 C-6:2 G-5:4",  //
-                             "F-5:2 A-5:2 D-6:2 .H23:4 C-6:2 A-5:4",  //
-                             "Bb5:4 A-5:2 G-5:2 F-5:4 G-5:3 ^^",  //
-                             "A-5:4 C-6:2 A-5:2 F-6:4 E-6:2 D-6:2",  //
-                             "C-6:2 .H23:4 G-5:2 E-6:4 D-6:2 C-6:2",  //
-                             "D-6:4 C-6:2 A-5:2 F-5:4 A-5:4",  //
-                             "G-5:4 A-5:4 F-5:2 .H24:5 ^^",  //
-                             "A-5:4 C-6SD2:2 A-5:2 G-5:2 F-5:2 G-5:4",  //
-                             "E-5:2 G-5:2 C-6:4 E-6:2 D-6:2 C-6:4",  //
+  const Track tune_a = Bars({"A-5:4 C-6:2 A-5:2 G-5:2 F-5:2 G-5:4",      //
+                             "E-5:2 G-5:2 C-6:4 D-6:2 C-6:2 G-5:4",      //
+                             "F-5:2 A-5:2 D-6:2 .H23:4 C-6:2 A-5:4",     //
+                             "Bb5:4 A-5:2 G-5:2 F-5:4 G-5:3 ^^",         //
+                             "A-5:4 C-6:2 A-5:2 F-6:4 E-6:2 D-6:2",      //
+                             "C-6:2 .H23:4 G-5:2 E-6:4 D-6:2 C-6:2",     //
+                             "D-6:4 C-6:2 A-5:2 F-5:4 A-5:4",            //
+                             "G-5:4 A-5:4 F-5:2 .H24:5 ^^",              //
+                             "A-5:4 C-6SD2:2 A-5:2 G-5:2 F-5:2 G-5:4",   //
+                             "E-5:2 G-5:2 C-6:4 E-6:2 D-6:2 C-6:4",      //
                              "F-5:2 A-5:2 D-6:2 .H23:4 F-6SD2:2 D-6:4",  //
-                             "Bb5:4 D-6:2 C-6:2 A-5:4 G-5:3 ^^",  //
-                             "G-5:2 Bb5:2 D-6:4 G-6G20:4 F-6:2 D-6:2",  //
-                             "E-6:2 .H23:4 C-6:2 G-5:4 E-6:2 C-6:2",  //
-                             "C-6:4 A-5:2 F-5:2 A-5:4 C-6:4",  //
+                             "Bb5:4 D-6:2 C-6:2 A-5:4 G-5:3 ^^",         //
+                             "G-5:2 Bb5:2 D-6:4 G-6G20:4 F-6:2 D-6:2",   //
+                             "E-6:2 .H23:4 C-6:2 G-5:4 E-6:2 C-6:2",     //
+                             "C-6:4 A-5:2 F-5:2 A-5:4 C-6:4",            //
                              "G-5:4 .H24:4 E-5:2 F-5:2 G-5:4"},
                             lead);
   Section("A", Drums(kit, Join(Groove(8, kVerse, kVerse2), Groove(8, kVerse2, kVerseFill)), 0.78, 200),
-          Bass(verse, bass, "R2o2R2o2R2o2R2o2", 0.8, kBassLow, kScale) + Bass(verse2, bass, "R2o2R2o2F2o2T2o2", 0.8, kBassLow, kScale),
+          Bass(verse, bass, "R2o2R2o2R2o2R2o2", 0.8, kBassLow, kScale) +
+              Bass(verse2, bass, "R2o2R2o2F2o2T2o2", 0.8, kBassLow, kScale),
           Arpeggios(verse, arp, 0.75, "x--x--x-x--x--x-", N("F-4"), 16) +
               Arpeggios(verse2, arp, 0.8, "x--x--x-x-x-x-x-", N("F-4"), 16),
           Louder(tune_a, 0.8, samples), 0.42, GlidingPad(verse + verse2, pad, 22, upper, 1),
           GlidingPad(verse + verse2, pad, 18, lower, 0), {});
 
-  const Track tune_b = Bars({"D-6:4 .H23:2 C-6:2 Bb5:4 A-5:4",  //
-                             "G-5:4 C-6:4 E-6:4 .H23:2 D-6:2",  //
-                             "C-6:4 .H23:2 A-5:2 E-6:4 C-6:4",  //
-                             "D-6:4 .H23:4 F-6:4 E-6:2 D-6:2",  //
-                             "D-6:4 .H23:2 Bb5:2 G-5:4 Bb5:4",  //
-                             "C-6:4 E-6:4 G-6:2 .H24:6",  //
+  const Track tune_b = Bars({"D-6:4 .H23:2 C-6:2 Bb5:4 A-5:4",        //
+                             "G-5:4 C-6:4 E-6:4 .H23:2 D-6:2",        //
+                             "C-6:4 .H23:2 A-5:2 E-6:4 C-6:4",        //
+                             "D-6:4 .H23:4 F-6:4 E-6:2 D-6:2",        //
+                             "D-6:4 .H23:2 Bb5:2 G-5:4 Bb5:4",        //
+                             "C-6:4 E-6:4 G-6:2 .H24:6",              //
                              "F-6:4 .H23:2 E-6:2 D-6:2 C-6:2 A-5:4",  //
-                             "G-5:4 .H24:4 ^^ .:3 E-5:2 G-5:2",  //
-                             "D-6:4 .H23:2 F-6SD2:2 D-6:4 Bb5:4",  //
-                             "G-5:4 C-6:4 E-6:4 G-6:2 E-6:2",  //
+                             "G-5:4 .H24:4 ^^ .:3 E-5:2 G-5:2",       //
+                             "D-6:4 .H23:2 F-6SD2:2 D-6:4 Bb5:4",     //
+                             "G-5:4 C-6:4 E-6:4 G-6:2 E-6:2",         //
                              "C-6:4 .H23:2 E-6:2 A-6:4 G-6:2 E-6:2",  //
-                             "F-6:4 .H23:4 A-6:4 G-6:2 F-6:2",  //
-                             "D-6:4 F-6:2 D-6:2 Bb5:4 D-6:4",  //
-                             "D-6:4 .H23:2 Bb5:2 G-5:4 Bb5:4",  //
-                             "C-6:2 E-6:2 G-6:4 C-7G18:4 .H34:4",  //
+                             "F-6:4 .H23:4 A-6:4 G-6:2 F-6:2",        //
+                             "D-6:4 F-6:2 D-6:2 Bb5:4 D-6:4",         //
+                             "D-6:4 .H23:2 Bb5:2 G-5:4 Bb5:4",        //
+                             "C-6:2 E-6:2 G-6:4 C-7G18:4 .H34:4",     //
                              "C-7:2 Bb6:2 G-6:2 E-6:2 C-6:2 .D04:6"},
                             lead);
   Section("B", Drums(kit, Join(Groove(8, kBuild, kBuild), Groove(8, kBuild, kBuildFill)), 0.92, 300),
-          Bass(bridge, bass, "R2R2O2R2F2R2O2R2", 0.9, kBassLow, kScale) + Bass(bridge2, bass, "R2R2O2R2F2R2O2T2", 0.95, kBassLow, kScale),
+          Bass(bridge, bass, "R2R2O2R2F2R2O2R2", 0.9, kBassLow, kScale) +
+              Bass(bridge2, bass, "R2R2O2R2F2R2O2T2", 0.95, kBassLow, kScale),
           Arpeggios(bridge, arp, 0.9, "x-xx-xx-x-xx-xx-", N("F-4"), 20) +
               Arpeggios(bridge2, arp, 0.95, "xxxxxxxxxxxxxxxx", N("F-4"), 20),
           Louder(tune_b, 0.9, samples), 0.42, GlidingPad(bridge + bridge2, pad, 26, upper, 1),
           GlidingPad(bridge + bridge2, pad, 22, lower, 2), {});
 
-  const Track tune_c = Bars({"C-6:2 F-6:2 A-6:4 G-6:2 F-6:2 E-6:2 F-6:2",  //
-                             "G-6:2 .H34:6 E-6:4 C-6:4",  //
-                             "D-6:2 F-6:2 A-6:4 G-6:2 F-6:2 E-6:2 D-6:2",  //
-                             "F-6:2 .H34:6 D-6:4 Bb5:4",  //
-                             "A-6:2 F-6:2 D-6:4 A-6:4 G-6:2 A-6:2",  //
-                             "G-6:4 E-6:2 G-6:2 C-7G20:4 .H34:4",  //
-                             "A-6:4 F-6:2 D-6:2 A-6:4 G-6:2 F-6:2",  //
-                             "E-6:4 G-6:4 E-6:2 .H34:6",  //
+  const Track tune_c = Bars({"C-6:2 F-6:2 A-6:4 G-6:2 F-6:2 E-6:2 F-6:2",     //
+                             "G-6:2 .H34:6 E-6:4 C-6:4",                      //
+                             "D-6:2 F-6:2 A-6:4 G-6:2 F-6:2 E-6:2 D-6:2",     //
+                             "F-6:2 .H34:6 D-6:4 Bb5:4",                      //
+                             "A-6:2 F-6:2 D-6:4 A-6:4 G-6:2 A-6:2",           //
+                             "G-6:4 E-6:2 G-6:2 C-7G20:4 .H34:4",             //
+                             "A-6:4 F-6:2 D-6:2 A-6:4 G-6:2 F-6:2",           //
+                             "E-6:4 G-6:4 E-6:2 .H34:6",                      //
                              "C-6:2 F-6:2 A-6:4 C-7G20:2 A-6:2 G-6:2 F-6:2",  //
-                             "G-6:2 .H34:6 E-6:4 C-6SD2:4",  //
-                             "D-6:2 F-6:2 A-6:4 Bb6:2 A-6:2 G-6:2 F-6:2",  //
-                             "G-6:2 .H34:6 E-6:4 C-6:4",  //
-                             "D-6:2 F-6:2 A-6:4 D-7G20:4 C-7:2 A-6:2",  //
-                             "Bb6:4 G-6:2 F-6:2 D-6:4 Bb5:4",  //
-                             "C-6:2 E-6:2 G-6:4 C-7:2 Bb6:2 G-6:2 E-6:2",  //
+                             "G-6:2 .H34:6 E-6:4 C-6SD2:4",                   //
+                             "D-6:2 F-6:2 A-6:4 Bb6:2 A-6:2 G-6:2 F-6:2",     //
+                             "G-6:2 .H34:6 E-6:4 C-6:4",                      //
+                             "D-6:2 F-6:2 A-6:4 D-7G20:4 C-7:2 A-6:2",        //
+                             "Bb6:4 G-6:2 F-6:2 D-6:4 Bb5:4",                 //
+                             "C-6:2 E-6:2 G-6:4 C-7:2 Bb6:2 G-6:2 E-6:2",     //
                              "F-6:4 .H34:4 A-5:2 C-6:2 F-6:4"},
                             lead);
   const Track bell_c = BrokenChords(chorus + chorus2, bell, 30, N("F-5"), 2, 1);
   Section("C", Drums(kit, Join(Groove(8, kPeak, kPeak2), Groove(8, kPeak2, kPeakFill)), 1.0, 400),
-          Bass(chorus, bass, "R2o2R2O2r2o2R2O2", 1.0, kBassLow, kScale) + Bass(chorus2, bass, "R2o2R2O2r2o2F2T2", 1.0, kBassLow, kScale),
+          Bass(chorus, bass, "R2o2R2O2r2o2R2O2", 1.0, kBassLow, kScale) +
+              Bass(chorus2, bass, "R2o2R2O2r2o2F2T2", 1.0, kBassLow, kScale),
           Arpeggios(chorus, arp, 1.0, "xxxxxxxxxxxxxxxx", N("F-4"), 24) +
               Arpeggios(chorus2, arp, 1.0, "xx-xxx-xxx-xxx-x", N("F-4"), 24),
           tune_c, 0.45, GlidingPad(chorus + chorus2, pad, 30, upper, 1),
@@ -559,23 +563,20 @@ Piece Lively() {
 
   // Breakdown: the drums leave, an FM bell plays broken chords with its
   // echo over the strings, and the lead climbs back in over a snare build.
-  const Track bells = Bars({"D-6:2 A-5:2 F-6:2 A-5:2 D-6:2 A-5:2 E-6:2 F-6:2",
-                            "D-6:2 Bb5:2 F-6:2 Bb5:2 D-6:2 Bb5:2 C-6:2 D-6:2",
-                            "C-6:2 A-5:2 F-6:2 A-5:2 C-6:2 A-5:2 G-6:2 F-6:2",
-                            "E-6:2 C-6:2 G-6:2 C-6:2 E-6:2 G-6:2 C-7:4",
-                            "D-6:2 A-5:2 F-6:2 A-5:2 D-6:2 F-6:2 A-6:2 F-6:2",
-                            "D-6:2 Bb5:2 F-6:2 Bb5:2 D-6:4 C-6:2 Bb5:2",
-                            "Bb5:2 G-5:2 D-6:2 G-5:2 Bb5:2 D-6:2 G-6:4",
-                            "E-6:2 C-6:2 G-6:2 C-6:2 E-6:2 G-6:2 Bb6:2 C-7:2"},
-                           bell);
+  const Track bells =
+      Bars({"D-6:2 A-5:2 F-6:2 A-5:2 D-6:2 A-5:2 E-6:2 F-6:2", "D-6:2 Bb5:2 F-6:2 Bb5:2 D-6:2 Bb5:2 C-6:2 D-6:2",
+            "C-6:2 A-5:2 F-6:2 A-5:2 C-6:2 A-5:2 G-6:2 F-6:2", "E-6:2 C-6:2 G-6:2 C-6:2 E-6:2 G-6:2 C-7:4",
+            "D-6:2 A-5:2 F-6:2 A-5:2 D-6:2 F-6:2 A-6:2 F-6:2", "D-6:2 Bb5:2 F-6:2 Bb5:2 D-6:4 C-6:2 Bb5:2",
+            "Bb5:2 G-5:2 D-6:2 G-5:2 Bb5:2 D-6:2 G-6:4", "E-6:2 C-6:2 G-6:2 C-6:2 E-6:2 G-6:2 Bb6:2 C-7:2"},
+           bell);
   Section("break", Drums(kit, {kRest, kRest, kRest, kRest, kBreakLate, kBreakLate, kBreakLate, kIntroFill}, 0.7, 500),
-          Bass(breakdown, bass, "R8-4F2O2", 0.7, kBassLow, kScale), {}, {}, 0,
-          GlidingPad(breakdown, pad, 24, upper, 1), GlidingPad(breakdown, pad, 20, lower, 2), Louder(bells, 0.9, samples));
+          Bass(breakdown, bass, "R8-4F2O2", 0.7, kBassLow, kScale), {}, {}, 0, GlidingPad(breakdown, pad, 24, upper, 1),
+          GlidingPad(breakdown, pad, 20, lower, 2), Louder(bells, 0.9, samples));
 
-  const Track climb = Bars({"A-5:2 .H23:14", "Bb5:2 .H23:10 C-6:4", "C-6:2 .H24:14", "E-6:4 F-6:4 G-6:4 .H34:4",
-                            "F-6:4 D-6:2 Bb5:2 D-6:4 F-6:4", "F-6:2 .H34:10 D-6:4", "Bb5:4 D-6:4 G-6:4 Bb6:4",
-                            "C-7:2 .H34:10 ^^ .:3"},
-                           lead);
+  const Track climb =
+      Bars({"A-5:2 .H23:14", "Bb5:2 .H23:10 C-6:4", "C-6:2 .H24:14", "E-6:4 F-6:4 G-6:4 .H34:4",
+            "F-6:4 D-6:2 Bb5:2 D-6:4 F-6:4", "F-6:2 .H34:10 D-6:4", "Bb5:4 D-6:4 G-6:4 Bb6:4", "C-7:2 .H34:10 ^^ .:3"},
+           lead);
   Section("rise", Drums(kit, {kRise, kRise, kRise, kRise, kRise, kRise, kRise2, kRise2}, 0.8, 600),
           Bass(climb_chords, bass, "R2R2R2R2R2R2R2R2", 0.8, kBassLow, kScale),
           Arpeggios(climb_chords, arp, 0.8, "x-x-x-x-x-x-x-x-", N("F-4"), 28), Louder(climb, 0.85, samples), 0.5,
@@ -584,21 +585,24 @@ Piece Lively() {
   // The chorus once more, fuller: the bell answers the lead in the gaps.
   const Track bell_c2 = BrokenChords(chorus + chorus2, bell, 32, N("A-5"), 1, 3);
   Section("C2", Drums(kit, Join(Groove(8, kPeak2, kPeak), Groove(8, kPeak, kPeakFill)), 1.0, 700),
-          Bass(chorus, bass, "R2O2r2O2R2o2F2O2", 1.0, kBassLow, kScale) + Bass(chorus2, bass, "R2O2r2O2R2o2T2O2", 1.0, kBassLow, kScale),
+          Bass(chorus, bass, "R2O2r2O2R2o2F2O2", 1.0, kBassLow, kScale) +
+              Bass(chorus2, bass, "R2O2r2O2R2o2T2O2", 1.0, kBassLow, kScale),
           Arpeggios(chorus, arp, 1.0, "xx-xxx-xxx-xxx-x", N("F-4"), 28) +
               Arpeggios(chorus2, arp, 1.0, "xxxxxxxxxxxxxxxx", N("F-4"), 28),
-          tune_c, 0.5, GlidingPad(chorus + chorus2, pad, 32, upper, 0),
-          GlidingPad(chorus + chorus2, pad, 28, lower, 1), bell_c2);
+          tune_c, 0.5, GlidingPad(chorus + chorus2, pad, 32, upper, 0), GlidingPad(chorus + chorus2, pad, 28, lower, 1),
+          bell_c2);
 
   // Outro: the band thins out back to the intro's hats and strings.
-  const Track farewell = Bars({"A-5:4 C-6:2 A-5:2 G-5:2 F-5:2 G-5:4", "E-5:2 G-5:2 C-6:4 .H23:8",
-                               "F-5:2 A-5:2 D-6:2 .H23:4 C-6:2 A-5:4", "Bb5:4 A-5:2 G-5:2 F-5:4 .D02:4",
-                               ".:16", ".:16", ".:16", ".:16"},
-                              lead);
+  const Track farewell =
+      Bars({"A-5:4 C-6:2 A-5:2 G-5:2 F-5:2 G-5:4", "E-5:2 G-5:2 C-6:4 .H23:8", "F-5:2 A-5:2 D-6:2 .H23:4 C-6:2 A-5:4",
+            "Bb5:4 A-5:2 G-5:2 F-5:4 .D02:4", ".:16", ".:16", ".:16", ".:16"},
+           lead);
   const auto outro = ParseChords({"F", "C", "Dm", "Bb", "F", "C", "Bb", "C"});
-  Section("outro", Drums(kit, {kOutro, kOutro, kOutro, kOutro, kIntroHats, kIntroHats, kIntroHats, kOutroEnd}, 0.75, 800),
-          Bass(outro, bass, "R6r2F4O4", 0.75, kBassLow, kScale), Arpeggios(outro, arp, 0.7, "x-x-x--x-x-x-x--", N("F-4"), 24),
-          Louder(farewell, 0.75, samples), 0.45, PadEnd(GlidingPad(outro, pad, 24, upper, 1), 8, upper),
+  Section("outro",
+          Drums(kit, {kOutro, kOutro, kOutro, kOutro, kIntroHats, kIntroHats, kIntroHats, kOutroEnd}, 0.75, 800),
+          Bass(outro, bass, "R6r2F4O4", 0.75, kBassLow, kScale),
+          Arpeggios(outro, arp, 0.7, "x-x-x--x-x-x-x--", N("F-4"), 24), Louder(farewell, 0.75, samples), 0.45,
+          PadEnd(GlidingPad(outro, pad, 24, upper, 1), 8, upper),
           PadEnd(GlidingPad(outro, pad, 20, lower, 0), 8, lower), {});
 
   for (const char* name : {"intro", "A", "B", "C", "break", "rise", "C2", "outro"}) s.Play(name);
@@ -632,13 +636,12 @@ Piece Calm() {
                                 44));
   synth::Envelope pad_env{0.08, 0.0, 1.0, 0.2};
   const double pad_limit = std::min(6000.0, synth::BandLimitHz(220.0, N("B-3")));
-  const int pad_minor = s.Add(Named(
-      synth::Additive("pad m7", synth::ChordPartials(m7, 8, 1.5), 220.0, pad_limit, pad_env, 9, 32768), 26));
-  const int pad_major = s.Add(Named(
-      synth::Additive("pad maj7", synth::ChordPartials(maj7, 8, 1.5), 220.0, pad_limit, pad_env, 9, 32768), 26));
-  const int glass = s.Add(Named(synth::FmTone("glass bell", 3.5, 1.6, 0.6, 1.5, {0},
-                                              synth::BandLimitHz(1046.5, N("E-7")), 1046.5),
-                                30));
+  const int pad_minor = s.Add(
+      Named(synth::Additive("pad m7", synth::ChordPartials(m7, 8, 1.5), 220.0, pad_limit, pad_env, 9, 32768), 26));
+  const int pad_major = s.Add(
+      Named(synth::Additive("pad maj7", synth::ChordPartials(maj7, 8, 1.5), 220.0, pad_limit, pad_env, 9, 32768), 26));
+  const int glass = s.Add(
+      Named(synth::FmTone("glass bell", 3.5, 1.6, 0.6, 1.5, {0}, synth::BandLimitHz(1046.5, N("E-7")), 1046.5), 30));
 
   // kick, snare, shaker, perc, bass, e.piano, flute, echo, pad, pad, bell, bell echo
   s.Pan({7, 9, 12, 3, 7, 4, 8, 14, 3, 12, 12, 2});
@@ -661,11 +664,11 @@ Piece Calm() {
   const auto chorus2 = ParseChords({"Fmaj7", "Em7", "Am7", "Cmaj7", "Fmaj7", "Em7", "Dm7", "Em7"});
   const int kBassLow = N("E-2");
   const std::vector<int> kScale = {9, 11, 0, 2, 4, 5, 7};  // A minor
-  const int kPadLow = N("C-3");    // the pad lives below the piano ...
-  const int kPianoLow = N("E-4");  // ... the piano above it, the flute above both
+  const int kPadLow = N("C-3");                            // the pad lives below the piano ...
+  const int kPianoLow = N("E-4");                          // ... the piano above it, the flute above both
 
-  auto Section = [&](const std::string& name, std::vector<Track> drums, Track bass_track, Track piano,
-                     Track melody, std::pair<Track, Track> pads, Track bell_track) {
+  auto Section = [&](const std::string& name, std::vector<Track> drums, Track bass_track, Track piano, Track melody,
+                     std::pair<Track, Track> pads, Track bell_track) {
     s.Section(name, Lineup(std::move(drums), std::move(bass_track), std::move(piano), melody, 0.5,
                            std::move(pads.first), std::move(pads.second), bell_track, 0.55, samples));
   };
@@ -679,65 +682,67 @@ Piece Calm() {
   // Intro: piano and pad alone, the shaker and a glass bell joining.
   {
     const auto chords = ParseChords({"Am7", "Fmaj7", "Dm7", "Em7", "Am7", "Fmaj7", "Dm7", "Em7"});
-    const Track glints = Rest(4 * kBar) + Bars({"E-6:4 C-6:4 A-5:8", "A-5:4 C-6:4 E-6:8", "F-6:4 D-6:4 A-5:8",
-                                                "G-6:4 E-6:4 B-5:8"},
-                                               glass);
+    const Track glints =
+        Rest(4 * kBar) +
+        Bars({"E-6:4 C-6:4 A-5:8", "A-5:4 C-6:4 E-6:8", "F-6:4 D-6:4 A-5:8", "G-6:4 E-6:4 B-5:8"}, glass);
     Section("intro", Drums(kit, {kRest, kRest, kShake, kShake, kShake, kShake, kShake, kShakeEnd}, 0.7, 100),
             Rest(4 * kBar) + Bass({chords.begin() + 4, chords.end()}, bass, "R8F8", 0.7, kBassLow, kScale),
             Piano(chords, "X6-4x6", 28), {}, Pads(chords, 30), Louder(glints, 0.7, samples));
   }
 
-  const Track melody_a = Bars({"E-5:2 .H12:6 G-5:4 E-5:4",  //
-                               "A-5:4 .H12:8 G-5SD2:2 F-5:2",  //
-                               "F-5:4 E-5:4 D-5:4 C-5:4",  //
-                               "D-5:8 B-4:2 .H13:6",  //
-                               "C-5:4 E-5:4 A-5:2 .H12:6",  //
-                               "G-5:4 A-5:4 C-6SD3:2 .H13:6",  //
-                               "A-5:6 G-5:2 F-5:4 A-5:4",  //
-                               "G-5:4 .H13:8 E-5:4",  //
-                               "E-5:2 .H12:6 A-5:4 G-5SD2:4",  //
+  const Track melody_a = Bars({"E-5:2 .H12:6 G-5:4 E-5:4",        //
+                               "A-5:4 .H12:8 G-5SD2:2 F-5:2",     //
+                               "F-5:4 E-5:4 D-5:4 C-5:4",         //
+                               "D-5:8 B-4:2 .H13:6",              //
+                               "C-5:4 E-5:4 A-5:2 .H12:6",        //
+                               "G-5:4 A-5:4 C-6SD3:2 .H13:6",     //
+                               "A-5:6 G-5:2 F-5:4 A-5:4",         //
+                               "G-5:4 .H13:8 E-5:4",              //
+                               "E-5:2 .H12:6 A-5:4 G-5SD2:4",     //
                                "A-5:4 .H12:4 C-6:4 B-5:2 A-5:2",  //
-                               "F-5:4 A-5:4 D-6:4 C-6:4",  //
-                               "B-5:8 G-5:2 .H13:6",  //
-                               "A-5:4 C-6:4 E-6:2 .H12:6",  //
-                               "D-6:4 C-6:4 B-5SD2:2 .H13:6",  //
-                               "A-5:6 G-5:2 F-5:4 D-5:4",  //
+                               "F-5:4 A-5:4 D-6:4 C-6:4",         //
+                               "B-5:8 G-5:2 .H13:6",              //
+                               "A-5:4 C-6:4 E-6:2 .H12:6",        //
+                               "D-6:4 C-6:4 B-5SD2:2 .H13:6",     //
+                               "A-5:6 G-5:2 F-5:4 D-5:4",         //
                                "E-5:4 .H13:8 ^^ .:3"},
                               flute);
-  Section("verse", Drums(kit, Join(Groove(8, kSoft, kSoft2), Groove(8, kSoft2, kSoftFill)), 0.65, 200),
-          Bass(verse, bass, "R6r2F6O2", 0.75, kBassLow, kScale) + Bass(verse2, bass, "R6r2F4T4", 0.75, kBassLow, kScale),
-          Piano(verse, "X6-4x6", 28) + Piano(verse2, "X6x4x6", 28), Louder(melody_a, 0.75, samples),
-          Pads(verse + verse2, 24), {});
+  Section(
+      "verse", Drums(kit, Join(Groove(8, kSoft, kSoft2), Groove(8, kSoft2, kSoftFill)), 0.65, 200),
+      Bass(verse, bass, "R6r2F6O2", 0.75, kBassLow, kScale) + Bass(verse2, bass, "R6r2F4T4", 0.75, kBassLow, kScale),
+      Piano(verse, "X6-4x6", 28) + Piano(verse2, "X6x4x6", 28), Louder(melody_a, 0.75, samples),
+      Pads(verse + verse2, 24), {});
 
-  const Track melody_c = Bars({"C-6:6 A-5:2 E-6:2 .H12:6",  //
-                               "D-6:6 B-5:2 G-5:2 .H12:6",  //
-                               "A-5:6 F-5:2 C-6:2 .H12:6",  //
-                               "B-5:2 .H13:6 G-5:4 E-5:4",  //
-                               "A-5:4 C-6:4 F-6:2 .H12:6",  //
-                               "E-6:6 D-6:2 B-5:2 .H12:6",  //
-                               "C-6:4 A-5:4 F-5:4 A-5:4",  //
+  const Track melody_c = Bars({"C-6:6 A-5:2 E-6:2 .H12:6",          //
+                               "D-6:6 B-5:2 G-5:2 .H12:6",          //
+                               "A-5:6 F-5:2 C-6:2 .H12:6",          //
+                               "B-5:2 .H13:6 G-5:4 E-5:4",          //
+                               "A-5:4 C-6:4 F-6:2 .H12:6",          //
+                               "E-6:6 D-6:2 B-5:2 .H12:6",          //
+                               "C-6:4 A-5:4 F-5:4 A-5:4",           //
                                "G-5:4 .H12:4 E-5:2 .H13:2 .D03:4",  //
-                               "C-6:6 A-5:2 E-6SD2:2 .H12:6",  //
-                               "D-6:6 B-5:2 G-6:2 .H12:6",  //
-                               "E-6:6 C-6:2 A-5:2 .H12:6",  //
-                               "G-6:4 E-6:4 C-6:4 B-5:4",  //
-                               "A-5:4 C-6:4 F-6:2 .H12:6",  //
-                               "G-6:6 E-6:2 B-5:2 .H12:6",  //
-                               "C-6:4 A-5:4 F-5:4 D-6:4",  //
+                               "C-6:6 A-5:2 E-6SD2:2 .H12:6",       //
+                               "D-6:6 B-5:2 G-6:2 .H12:6",          //
+                               "E-6:6 C-6:2 A-5:2 .H12:6",          //
+                               "G-6:4 E-6:4 C-6:4 B-5:4",           //
+                               "A-5:4 C-6:4 F-6:2 .H12:6",          //
+                               "G-6:6 E-6:2 B-5:2 .H12:6",          //
+                               "C-6:4 A-5:4 F-5:4 D-6:4",           //
                                "B-5:4 .H12:4 G-5:2 .H13:2 .D03:4"},
                               flute);
   Section("chorus", Drums(kit, Join(Groove(8, kBeat, kBeat2), Groove(8, kBeat2, kBeatFill)), 1.0, 300),
-          Bass(chorus, bass, "R4r2F2O4F4", 1.0, kBassLow, kScale) + Bass(chorus2, bass, "R4r2F2O4T4", 1.0, kBassLow, kScale),
+          Bass(chorus, bass, "R4r2F2O4F4", 1.0, kBassLow, kScale) +
+              Bass(chorus2, bass, "R4r2F2O4T4", 1.0, kBassLow, kScale),
           Piano(chorus, "X4x2x4x2x4", 38) + Piano(chorus2, "X4x2x4x2x4", 38), melody_c, Pads(chorus + chorus2, 34),
           BrokenChords(chorus + chorus2, glass, 24, N("A-5"), 2, 1));
 
   // Interlude: the drums rest; a glass bell answers itself across the room.
   const Track bells = Bars({"A-5:2 C-6:2 E-6:4 D-6:4 C-6:4",  //
-                            "A-5:8 G-5:4 E-5:4",  //
+                            "A-5:8 G-5:4 E-5:4",              //
                             "F-5:2 A-5:2 D-6:4 C-6:4 A-5:4",  //
-                            "B-5:8 G-5:8",  //
+                            "B-5:8 G-5:8",                    //
                             "A-5:2 C-6:2 E-6:4 G-6:4 E-6:4",  //
-                            "F-6:8 E-6:4 C-6:4",  //
+                            "F-6:8 E-6:4 C-6:4",              //
                             "D-6:2 F-6:2 A-6:4 G-6:4 F-6:4",  //
                             "E-6:8 B-5:8"},
                            glass);
@@ -747,41 +752,42 @@ Piece Calm() {
 
   // The verse returns with the chorus' drums and the flute an octave's
   // worth of new turns.
-  const Track melody_r = Bars({"E-5:2 .H12:6 G-5:4 A-5:4",  //
+  const Track melody_r = Bars({"E-5:2 .H12:6 G-5:4 A-5:4",     //
                                "C-6:4 .H12:8 B-5SD2:2 A-5:2",  //
-                               "F-5:4 A-5:4 D-6:4 C-6:4",  //
-                               "B-5:8 G-5:2 .H13:6",  //
-                               "C-6:4 E-6:4 A-6:2 .H12:6",  //
+                               "F-5:4 A-5:4 D-6:4 C-6:4",      //
+                               "B-5:8 G-5:2 .H13:6",           //
+                               "C-6:4 E-6:4 A-6:2 .H12:6",     //
                                "G-6:4 E-6:4 B-5SD3:2 .H13:6",  //
-                               "A-5:6 C-6:2 F-6:4 E-6:4",  //
-                               "D-6:4 .H13:8 B-5:4",  //
-                               "C-6:6 A-5:2 E-6:2 .H12:6",  //
-                               "D-6:6 B-5:2 G-5:2 .H12:6",  //
-                               "A-5:6 F-5:2 C-6:2 .H12:6",  //
-                               "B-5:2 .H13:6 G-5:4 E-5:4",  //
-                               "A-5:4 C-6:4 F-6:2 .H12:6",  //
-                               "E-6:6 D-6:2 B-5:2 .H12:6",  //
-                               "C-6:4 A-5:4 F-5:4 A-5:4",  //
+                               "A-5:6 C-6:2 F-6:4 E-6:4",      //
+                               "D-6:4 .H13:8 B-5:4",           //
+                               "C-6:6 A-5:2 E-6:2 .H12:6",     //
+                               "D-6:6 B-5:2 G-5:2 .H12:6",     //
+                               "A-5:6 F-5:2 C-6:2 .H12:6",     //
+                               "B-5:2 .H13:6 G-5:4 E-5:4",     //
+                               "A-5:4 C-6:4 F-6:2 .H12:6",     //
+                               "E-6:6 D-6:2 B-5:2 .H12:6",     //
+                               "C-6:4 A-5:4 F-5:4 A-5:4",      //
                                "G-5:4 .H12:4 E-5:2 .H13:2 .D03:4"},
                               flute);
   Section("return", Drums(kit, Join(Groove(8, kBeat2, kBeat), Groove(8, kBeat, kBeatFill)), 0.95, 500),
-          Bass(verse2, bass, "R4r2F2O4F4", 0.95, kBassLow, kScale) + Bass(chorus2, bass, "R4r2F2O4T4", 0.95, kBassLow, kScale),
+          Bass(verse2, bass, "R4r2F2O4F4", 0.95, kBassLow, kScale) +
+              Bass(chorus2, bass, "R4r2F2O4T4", 0.95, kBassLow, kScale),
           Piano(verse2, "X6x4x6", 36) + Piano(chorus2, "X4x2x4x2x4", 36), Louder(melody_r, 0.95, samples),
           Pads(verse2 + chorus2, 32), BrokenChords(verse2 + chorus2, glass, 22, N("E-6"), 4, 2));
 
   // Outro: the flute sighs out, the drums drop away, the chords lead home.
   const Track farewell = Bars({"E-5:2 .H12:6 G-5:4 E-5:4",  //
-                               "A-5:4 .H12:12",  //
-                               "F-5:4 E-5:4 D-5:4 C-5:4",  //
-                               "E-5:2 .H12:6 .D02:8",  //
+                               "A-5:4 .H12:12",             //
+                               "F-5:4 E-5:4 D-5:4 C-5:4",   //
+                               "E-5:2 .H12:6 .D02:8",       //
                                ".:16", ".:16", ".:16", ".:16"},
                               flute);
   Section("outro", Drums(kit, {kSoft, kSoft2, kSoft, kShake, kShake, kShake, kShake, kShakeEnd}, 0.7, 600),
           Bass(verse, bass, "R8F8", 0.7, kBassLow, kScale), Piano(verse, "X6-4x6", 28), Louder(farewell, 0.8, samples),
-          Pads(verse, 28), Rest(4 * kBar) + Louder(Bars({"E-6:4 C-6:4 A-5:8", "C-6:4 A-5:4 F-5:8", "D-6:4 A-5:4 F-5:8",
-                                                         "B-5:4 G-5:4 E-5:8"},
-                                                        glass),
-                                                   0.6, samples));
+          Pads(verse, 28),
+          Rest(4 * kBar) +
+              Louder(Bars({"E-6:4 C-6:4 A-5:8", "C-6:4 A-5:4 F-5:8", "D-6:4 A-5:4 F-5:8", "B-5:4 G-5:4 E-5:8"}, glass),
+                     0.6, samples));
 
   for (const char* name : {"intro", "verse", "chorus", "interlude", "return", "outro"}) s.Play(name);
   Piece piece{s.Finish(), s.Form(), {"verse", "chorus", "return"}, {8, 9}};

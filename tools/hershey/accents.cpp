@@ -110,8 +110,8 @@ Stroke Composer::Acute(double cx, double bottom, double height, int lean) const 
 Stroke Composer::Circumflex(double cx, double bottom, double height) const {
   const double w = 3.0, top = bottom - height + 1;
   if (!heavy_) return {{cx - w, bottom}, {cx, top}, {cx + w, bottom}};
-  return {{cx - w, bottom}, {cx, top}, {cx + w, bottom}, {cx + w - 1.2, bottom}, {cx, top + 1.4},
-          {cx - w + 1.2, bottom}};
+  return {{cx - w, bottom},       {cx, top},       {cx + w, bottom},
+          {cx + w - 1.2, bottom}, {cx, top + 1.4}, {cx - w + 1.2, bottom}};
 }
 
 Stroke Composer::Tilde(double cx, double bottom, double height) const {
@@ -139,8 +139,12 @@ Stroke Composer::Ring(double cx, double cy, double r) const {
 }
 
 Stroke Composer::Cedilla(double cx, double baseline) const {
-  Stroke s{{cx, baseline}, {cx - 0.5, baseline + 1.5}, {cx + 1.0, baseline + 2.2},
-           {cx + 1.4, baseline + 3.2}, {cx + 0.6, baseline + 4.0}, {cx - 1.6, baseline + 4.0}};
+  Stroke s{{cx, baseline},
+           {cx - 0.5, baseline + 1.5},
+           {cx + 1.0, baseline + 2.2},
+           {cx + 1.4, baseline + 3.2},
+           {cx + 0.6, baseline + 4.0},
+           {cx - 1.6, baseline + 4.0}};
   if (heavy_) s.insert(s.end(), {{cx - 0.6, baseline + 3.4}, {cx + 0.3, baseline + 2.8}});
   return s;
 }

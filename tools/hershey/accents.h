@@ -21,16 +21,16 @@ struct Composite {
 // ô and û are drawn with a double acute: on Hungarian screens they stand for
 // ő and ű, which CP437 lacks.
 inline constexpr Composite kComposites[] = {
-    {128, 'C', Accent::kCedilla},     {129, 'u', Accent::kDiaeresis},  {130, 'e', Accent::kAcute},
-    {131, 'a', Accent::kCircumflex},  {132, 'a', Accent::kDiaeresis},  {133, 'a', Accent::kGrave},
-    {134, 'a', Accent::kRing},        {135, 'c', Accent::kCedilla},    {136, 'e', Accent::kCircumflex},
-    {137, 'e', Accent::kDiaeresis},   {138, 'e', Accent::kGrave},      {139, 'i', Accent::kDiaeresis},
-    {140, 'i', Accent::kCircumflex},  {141, 'i', Accent::kGrave},      {142, 'A', Accent::kDiaeresis},
-    {143, 'A', Accent::kRing},        {144, 'E', Accent::kAcute},      {147, 'o', Accent::kDoubleAcute},
-    {148, 'o', Accent::kDiaeresis},   {149, 'o', Accent::kGrave},      {150, 'u', Accent::kDoubleAcute},
-    {151, 'u', Accent::kGrave},       {152, 'y', Accent::kDiaeresis},  {153, 'O', Accent::kDiaeresis},
-    {154, 'U', Accent::kDiaeresis},   {160, 'a', Accent::kAcute},      {161, 'i', Accent::kAcute},
-    {162, 'o', Accent::kAcute},       {163, 'u', Accent::kAcute},      {164, 'n', Accent::kTilde},
+    {128, 'C', Accent::kCedilla},    {129, 'u', Accent::kDiaeresis}, {130, 'e', Accent::kAcute},
+    {131, 'a', Accent::kCircumflex}, {132, 'a', Accent::kDiaeresis}, {133, 'a', Accent::kGrave},
+    {134, 'a', Accent::kRing},       {135, 'c', Accent::kCedilla},   {136, 'e', Accent::kCircumflex},
+    {137, 'e', Accent::kDiaeresis},  {138, 'e', Accent::kGrave},     {139, 'i', Accent::kDiaeresis},
+    {140, 'i', Accent::kCircumflex}, {141, 'i', Accent::kGrave},     {142, 'A', Accent::kDiaeresis},
+    {143, 'A', Accent::kRing},       {144, 'E', Accent::kAcute},     {147, 'o', Accent::kDoubleAcute},
+    {148, 'o', Accent::kDiaeresis},  {149, 'o', Accent::kGrave},     {150, 'u', Accent::kDoubleAcute},
+    {151, 'u', Accent::kGrave},      {152, 'y', Accent::kDiaeresis}, {153, 'O', Accent::kDiaeresis},
+    {154, 'U', Accent::kDiaeresis},  {160, 'a', Accent::kAcute},     {161, 'i', Accent::kAcute},
+    {162, 'o', Accent::kAcute},      {163, 'u', Accent::kAcute},     {164, 'n', Accent::kTilde},
     {165, 'N', Accent::kTilde},
 };
 

@@ -30,7 +30,7 @@ namespace {
 
 using namespace hershey;
 
-constexpr int kUnit = 16;  // output coordinates are in 1/16 font units
+constexpr int kUnit = 16;         // output coordinates are in 1/16 font units
 constexpr int kAsciiGlyphs = 95;  // 32..126
 constexpr int kDegreeCode = 248;  // CP437 '°'
 
@@ -78,9 +78,7 @@ std::vector<HGlyph> ParseJhf(std::istream& in, const std::string& name) {
   std::vector<HGlyph> glyphs;
   std::string line;
   int line_no = 0;
-  auto fail = [&](int at, const std::string& what) {
-    throw ParseError{name + ":" + std::to_string(at) + ": " + what};
-  };
+  auto fail = [&](int at, const std::string& what) { throw ParseError{name + ":" + std::to_string(at) + ": " + what}; };
   while (std::getline(in, line)) {
     ++line_no;
     line = StripLineEnd(line);
@@ -93,9 +91,9 @@ std::vector<HGlyph> ParseJhf(std::istream& in, const std::string& name) {
     std::string data = line.substr(8);
     const std::size_t wanted = static_cast<std::size_t>(*count) * 2;
     while (data.size() < wanted) {
-      if (!std::getline(in, line)) fail(record_line, "record ends early: " + std::to_string(wanted / 2) +
-                                                         " pairs announced, " + std::to_string(data.size() / 2) +
-                                                         " found");
+      if (!std::getline(in, line))
+        fail(record_line, "record ends early: " + std::to_string(wanted / 2) + " pairs announced, " +
+                              std::to_string(data.size() / 2) + " found");
       ++line_no;
       data += StripLineEnd(line);
     }
@@ -128,8 +126,8 @@ std::vector<HGlyph> ParseJhf(std::istream& in, const std::string& name) {
     glyphs.push_back(std::move(g));
   }
   if (glyphs.size() < static_cast<std::size_t>(kAsciiGlyphs))
-    fail(line_no, "holds " + std::to_string(glyphs.size()) + " glyphs, ASCII 32..126 needs " +
-                      std::to_string(kAsciiGlyphs));
+    fail(line_no,
+         "holds " + std::to_string(glyphs.size()) + " glyphs, ASCII 32..126 needs " + std::to_string(kAsciiGlyphs));
   return glyphs;
 }
 
@@ -244,8 +242,8 @@ std::string Emit(const std::vector<OutFont>& fonts) {
       const OutGlyph& g = f.glyphs[code];
       o << "    {" << g.first << ", " << g.count << ", " << g.advance << "},  // " << code << "\n";
     }
-    o << "};\n\nconstexpr StrokedFont k" << id << "{\"" << id << "\", " << f.def->ascent << ", "
-      << f.def->descent << ", k" << id << "Glyphs, k" << id << "Points};\n";
+    o << "};\n\nconstexpr StrokedFont k" << id << "{\"" << id << "\", " << f.def->ascent << ", " << f.def->descent
+      << ", k" << id << "Glyphs, k" << id << "Points};\n";
   }
   o << "\n}  // namespace\n\nconst StrokedFont* FindStrokedFont(int font) {\n  switch (font) {\n";
   for (const OutFont& f : fonts) o << "    case " << f.def->number << ": return &k" << f.def->name << ";\n";

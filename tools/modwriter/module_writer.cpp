@@ -132,8 +132,8 @@ std::vector<std::uint8_t> WriteS3M(const Song& song) {
   Put8(out, song.initial_speed);
   Put8(out, song.initial_tempo);
   Put8(out, 0x80u | std::clamp<unsigned>(song.master_volume, 16, 127));  // stereo
-  Put8(out, 0);    // no click removal
-  Put8(out, 252);  // the panning table follows the pointers
+  Put8(out, 0);                                                          // no click removal
+  Put8(out, 252);                                                        // the panning table follows the pointers
   for (int i = 0; i < 8; ++i) Put8(out, 0);
   PutLE16(out, 0);  // no special data
 
@@ -155,8 +155,7 @@ std::vector<std::uint8_t> WriteS3M(const Song& song) {
   for (std::size_t i = 0; i < song.samples.size(); ++i) PutLE16(out, 0);
   const std::size_t pattern_pointers = out.size();
   for (std::size_t i = 0; i < song.patterns.size(); ++i) PutLE16(out, 0);
-  for (int channel = 0; channel < 32; ++channel)
-    Put8(out, channel < song.channels ? 0x20u | Pan(song, channel) : 0u);
+  for (int channel = 0; channel < 32; ++channel) Put8(out, channel < song.channels ? 0x20u | Pan(song, channel) : 0u);
 
   // Instrument headers; their sample pointers are filled in once the data is placed.
   std::vector<std::size_t> memseg_at;

@@ -32,10 +32,10 @@ struct Sample {
 };
 
 struct Cell {
-  std::uint8_t note = kNoNote;        // octave * 12 + semitone, kNoteCut, or kNoNote
-  std::uint8_t instrument = 0;        // 1-based sample number, 0 = none
-  std::uint8_t volume = kNoVolume;    // 0..64, or kNoVolume
-  char effect = 0;                    // Scream Tracker command letter 'A'..'Z', 0 = none
+  std::uint8_t note = kNoNote;      // octave * 12 + semitone, kNoteCut, or kNoNote
+  std::uint8_t instrument = 0;      // 1-based sample number, 0 = none
+  std::uint8_t volume = kNoVolume;  // 0..64, or kNoVolume
+  char effect = 0;                  // Scream Tracker command letter 'A'..'Z', 0 = none
   std::uint8_t param = 0;
 };
 
@@ -47,22 +47,20 @@ struct Pattern {
   explicit Pattern(int channel_count = 4)
       : channels(channel_count), cells(static_cast<std::size_t>(kRowsPerPattern * channel_count)) {}
   Cell& at(int row, int channel) { return cells.at(static_cast<std::size_t>(row * channels + channel)); }
-  const Cell& at(int row, int channel) const {
-    return cells.at(static_cast<std::size_t>(row * channels + channel));
-  }
+  const Cell& at(int row, int channel) const { return cells.at(static_cast<std::size_t>(row * channels + channel)); }
 };
 
 struct Song {
-  std::string title;                 // up to 28 characters in S3M, 20 in MOD
-  int channels = 4;                  // 1..32
-  std::vector<Sample> samples;       // instrument k is samples[k - 1]
-  std::vector<Pattern> patterns;     // every pattern has `channels` channels
-  std::vector<std::uint8_t> orders;  // pattern numbers in play order
-  std::uint8_t initial_speed = 6;    // ticks per row
-  std::uint8_t initial_tempo = 125;  // beats per minute, 32..255
-  std::uint8_t global_volume = 64;   // 0..64
-  std::uint8_t master_volume = 48;   // 16..127, the S3M mixing volume
-  std::vector<std::uint8_t> panning; // per channel, 0 (left) .. 15 (right); empty = alternate
+  std::string title;                  // up to 28 characters in S3M, 20 in MOD
+  int channels = 4;                   // 1..32
+  std::vector<Sample> samples;        // instrument k is samples[k - 1]
+  std::vector<Pattern> patterns;      // every pattern has `channels` channels
+  std::vector<std::uint8_t> orders;   // pattern numbers in play order
+  std::uint8_t initial_speed = 6;     // ticks per row
+  std::uint8_t initial_tempo = 125;   // beats per minute, 32..255
+  std::uint8_t global_volume = 64;    // 0..64
+  std::uint8_t master_volume = 48;    // 16..127, the S3M mixing volume
+  std::vector<std::uint8_t> panning;  // per channel, 0 (left) .. 15 (right); empty = alternate
 };
 
 // A song that does not fit the format: an error in the caller, never a

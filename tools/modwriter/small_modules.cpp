@@ -54,8 +54,8 @@ std::string SmallS3m(const SmallSong& song, std::string_view tag_at_1080) {
 std::string SmallMod(const SmallSong& song, std::string_view tag) {
   const Song mod = MakeSong(song, true);
   if (tag.empty() || ModTagChannels(tag) >= song.channels) return Text(WriteMod(mod, tag));
-  const std::string layout = song.channels < 10 ? std::to_string(song.channels) + "CHN"
-                                                : std::to_string(song.channels) + "CH";
+  const std::string layout =
+      song.channels < 10 ? std::to_string(song.channels) + "CHN" : std::to_string(song.channels) + "CH";
   std::string file = Text(WriteMod(mod, layout));
   file.replace(1080, 4, tag.substr(0, 4));
   return file;

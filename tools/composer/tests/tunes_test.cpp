@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
-#include "module_writer.h"
 #include "measures.h"
+#include "module_writer.h"
 #include "players.h"
 
 namespace {
@@ -36,7 +36,7 @@ void PrintTo(const Tune& tune, std::ostream* out) { *out << tune.name; }
 
 const Tune kTunes[] = {
     {"Lively", "rix4_1.s3m", tunes::Lively, tunes::kLivelyChannels, {5, 7, 9, 10, 0, 2, 4}},  // F major
-    {"Calm", "rix4_2.s3m", tunes::Calm, tunes::kCalmChannels, {9, 11, 0, 2, 4, 5, 7}},       // A minor
+    {"Calm", "rix4_2.s3m", tunes::Calm, tunes::kCalmChannels, {9, 11, 0, 2, 4, 5, 7}},        // A minor
 };
 
 constexpr int kRate = 22050;  // for libopenmpt's renders
@@ -89,7 +89,8 @@ TEST_P(TuneTest, BothPlayersLoadItWithTheChannelsItWasWrittenFor) {
   for (int p = 0; p < mpt.module->get_num_patterns(); ++p)
     for (int r = 0; r < mpt.module->get_pattern_num_rows(p); ++r)
       for (int c = 0; c < GetParam().channels; ++c)
-        if (mpt.module->get_pattern_row_channel_command(p, r, c, openmpt::module::command_note) != 0) sounding.insert(c);
+        if (mpt.module->get_pattern_row_channel_command(p, r, c, openmpt::module::command_note) != 0)
+          sounding.insert(c);
   EXPECT_EQ(static_cast<int>(sounding.size()), GetParam().channels);
 }
 
@@ -133,8 +134,10 @@ TEST_P(TuneTest, IsWideInStereoAndStillSafeInMono) {
   const std::size_t span = 3 * measures::kRenderRate;
   for (std::size_t at = 0; at + span <= tune.all().left.size(); at += span) {
     measures::Render stretch;
-    stretch.left.assign(tune.all().left.begin() + static_cast<long>(at), tune.all().left.begin() + static_cast<long>(at + span));
-    stretch.right.assign(tune.all().right.begin() + static_cast<long>(at), tune.all().right.begin() + static_cast<long>(at + span));
+    stretch.left.assign(tune.all().left.begin() + static_cast<long>(at),
+                        tune.all().left.begin() + static_cast<long>(at + span));
+    stretch.right.assign(tune.all().right.begin() + static_cast<long>(at),
+                         tune.all().right.begin() + static_cast<long>(at + span));
     EXPECT_GT(measures::Correlation(stretch), 0.0) << "at " << at / measures::kRenderRate << " s";
   }
 }
@@ -159,14 +162,10 @@ TEST_P(TuneTest, HasAnArcOfSectionsFromQuietToPeak) {
   EXPECT_NE(std::find_if(pause, levels.end(), [](const auto& l) { return l.full; }), levels.end());
 }
 
-TEST_P(TuneTest, FewBarsRepeatAnEarlierOneExactly) {
-  EXPECT_LE(measures::RepeatedBarShare(song), 0.25);
-}
+TEST_P(TuneTest, FewBarsRepeatAnEarlierOneExactly) { EXPECT_LE(measures::RepeatedBarShare(song), 0.25); }
 
 // The chords are held across bar lines, not struck anew with a slow attack.
-TEST_P(TuneTest, ThePadKeepsItsLevelAtBarLines) {
-  EXPECT_GT(measures::DeepestDipAtBarLines(tune.pads()), -6.0);
-}
+TEST_P(TuneTest, ThePadKeepsItsLevelAtBarLines) { EXPECT_GT(measures::DeepestDipAtBarLines(tune.pads()), -6.0); }
 
 TEST_P(TuneTest, NoSampleFoldsOverAtTheHighestNoteItPlays) {
   const auto highest = measures::HighestNotes(song);
@@ -197,8 +196,8 @@ TEST_P(TuneTest, ComesBackToTheFirstOrderAfterTheEnd) {
 TEST_P(TuneTest, StaysInItsKey) {
   // Drums are unpitched; everything else keeps to the scale. Arpeggio
   // commands add their two chord tones.
-  const std::set<std::string> drums = {"kick", "snare", "clap", "closed hat", "open hat", "tom",
-                                       "soft kick", "brush snare", "shaker", "open shaker", "rim", "soft tom"};
+  const std::set<std::string> drums = {"kick",      "snare",       "clap",   "closed hat",  "open hat", "tom",
+                                       "soft kick", "brush snare", "shaker", "open shaker", "rim",      "soft tom"};
   for (std::size_t p = 0; p < song.patterns.size(); ++p) {
     for (int row = 0; row < modwriter::kRowsPerPattern; ++row) {
       for (int c = 0; c < song.channels; ++c) {
@@ -251,7 +250,8 @@ double PitchHz(const std::vector<float>& mono, int rate) {
   }
   for (int lag = min_lag + 1; lag <= max_lag; ++lag) {
     const double c = corr[static_cast<std::size_t>(lag)];
-    if (c > 0.85 * best && c >= corr[static_cast<std::size_t>(lag - 1)] && c >= corr[static_cast<std::size_t>(lag + 1)]) {
+    if (c > 0.85 * best && c >= corr[static_cast<std::size_t>(lag - 1)] &&
+        c >= corr[static_cast<std::size_t>(lag + 1)]) {
       const double a = corr[static_cast<std::size_t>(lag - 1)];
       const double b = corr[static_cast<std::size_t>(lag + 1)];
       const double shift = 0.5 * (a - b) / (a - 2 * c + b);
@@ -274,7 +274,7 @@ struct PitchCase {
 TEST(Instruments, SoundThePitchOfTheirNote) {
   const PitchCase cases[] = {
       {0, "pluck bass", "C-3", 130.81}, {0, "pulse arp", "C-5", 523.25}, {0, "saw lead", "C-6", 1046.50},
-      {0, "string pad", "C-4", 261.63}, {1, "round bass", "C-2", 65.41},  {1, "flute", "C-5", 523.25},
+      {0, "string pad", "C-4", 261.63}, {1, "round bass", "C-2", 65.41}, {1, "flute", "C-5", 523.25},
   };
   for (const PitchCase& c : cases) {
     SCOPED_TRACE(c.instrument);
@@ -287,7 +287,8 @@ TEST(Instruments, SoundThePitchOfTheirNote) {
     modwriter::Pattern pattern(1);
     const int octave = c.note[2] - '0';
     const int semitone = std::string("C-C#D-D#E-F-F#G-G#A-A#B-").find(std::string(c.note, 2)) / 2;
-    pattern.at(0, 0) = modwriter::Cell{static_cast<std::uint8_t>(octave * 12 + semitone), 1, modwriter::kNoVolume, 0, 0};
+    pattern.at(0, 0) =
+        modwriter::Cell{static_cast<std::uint8_t>(octave * 12 + semitone), 1, modwriter::kNoVolume, 0, 0};
     one.patterns = {pattern};
     one.orders = {0};
     OpenMptModule mpt(modwriter::WriteS3M(one));
