@@ -8,12 +8,14 @@
 // A browser tab cannot block: the program's stack is put aside (Asyncify)
 // and the page runs on. SDL's own polling wait would wake every few
 // milliseconds to look again; this one resumes on the next event SDL
-// receives, or at its deadline, and costs nothing in between.
+// receives, or at its deadline, and costs nothing in between. The bodies
+// are JavaScript, which clang-format would mangle as C++ (!== into ! ==).
+// clang-format off
 EM_JS(void, rix4_sleep_until_input, (int timeout_ms), {
   Asyncify.handleSleep(function(wakeUp) {
     var timer = 0;
     var done = function() {
-      if (Module.rix4Wake != = done) return;
+      if (Module.rix4Wake !== done) return;
       Module.rix4Wake = null;
       if (timer) clearTimeout(timer);
       // The program may end from here: its exit unwinds with ExitStatus,
@@ -35,6 +37,7 @@ EM_JS(void, rix4_input_arrived, (), {
   var wake = Module.rix4Wake;
   if (wake) Promise.resolve().then(wake);
 });
+// clang-format on
 
 namespace {
 int OnEvent(void*, SDL_Event*) {
