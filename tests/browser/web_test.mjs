@@ -5,8 +5,9 @@
 //
 // RIX4_SITE names the built folder (build-web/site by default), and
 // RIX4_NATIVE_BUILD a native build of the same tree with rix4-pages and rix4
-// (build-web/host by default, where .ci/web builds them): the pictures to
-// match come from rix4-pages, the console of ?PULVO=-s9 from rix4.
+// (build-web/host by default; .ci/web names the suite's build when there is
+// one): the pictures to match come from rix4-pages, the console of ?PULVO=-s9
+// from rix4.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
