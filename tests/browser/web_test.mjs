@@ -104,6 +104,13 @@ function tapAudioOutput() {
     return target;
   };
   window.rix4Outputs = () => analysers.length;
+  // Whether nothing reaches the speakers at this moment.
+  window.rix4Quiet = () => analysers.every((analyser) => {
+    if (analyser.context.state !== 'running') return true;
+    const wave = new Float32Array(2048);
+    analyser.getFloatTimeDomainData(wave);
+    return wave.every((v) => v === 0);
+  });
   window.rix4Listen = (ms, from = 0) => new Promise((resolve) => {
     const wave = new Float32Array(2048);
     const bins = new Float32Array(1024);
@@ -294,7 +301,9 @@ describe('web edition', () => {
     assert.ok(same > other + 0.05 && same > 0.9, `choice 1 sounds as before (${same}), choice 2 does not (${other})`);
 
     await click(page, 300, 234);  // 3: "Nincs zene"
-    await new Promise((r) => setTimeout(r, 300));
+    // The stop takes as long as the program needs to see the click: wait for
+    // it, then the music must stay away for a whole second.
+    await waitFor(page, () => window.rix4Quiet(), 'the music stopping');
     const silence = await page.evaluate(() => window.rix4Listen(1000));
     assert.equal(silence.loudest, 0, 'choice 3 stops the music');
     await page.close();
