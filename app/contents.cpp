@@ -4,6 +4,7 @@
 #include "articles/article.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/screen_report.h"
 #include "screen/mouse.h"
 #include "screen/page_frame.h"
 
@@ -54,6 +55,48 @@ constexpr std::int16_t kEntryY[kArticleCount] = {100, 113, 126, 139, 152, 165, 1
                                                  255, 268, 294, 307, 333, 346, 359, 385};  // right
 constexpr int kLeftEntries = 22;
 
+// The row rule: a label padded to 28 characters, '/', the author tag.
+constexpr std::size_t kLabelWidth = 28;
+constexpr int kCharWidth = 8;  // every row is in the 8 x 8 font
+constexpr int kHeadingColour = 14;
+constexpr int kRightColumnX = 320;
+
+std::string_view RightTrimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The rows as the lines they are drawn as (their shadows left out).
+constexpr auto kRowLines = [] {
+  std::array<platform::TextLine, std::size(kRows)> lines{};
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    lines[i] = {.x = static_cast<std::int16_t>(kRows[i].x),
+                .y = static_cast<std::int16_t>(kRows[i].y),
+                .color = static_cast<std::uint8_t>(kRows[i].colour),
+                .text = kRows[i].text};
+  return lines;
+}();
+
+// Where a left click acts on the contents screen, in the order the screen tests.
+const std::array<platform::ReportedArea, 3 + kArticleCount>& ContentsAreas() {
+  static const auto areas = [] {
+    std::array<platform::ReportedArea, 3 + kArticleCount> a{};
+    a[0] = AreaOf(platform::AreaAction::kExit, kExitButton);
+    a[1] = AreaOf(platform::AreaAction::kTextSave, kTextSaveButton);
+    a[2] = AreaOf(platform::AreaAction::kMusic, kMusicButton);
+    for (int entry = 1; entry <= kArticleCount; ++entry) {
+      platform::ReportedArea& area = a[static_cast<std::size_t>(2 + entry)];
+      area = AreaOf(platform::AreaAction::kEntry, ContentsEntryArea(entry), entry);
+      const ContentsEntryText words = ContentsEntryWords(entry);
+      area.label = words.label;
+      area.author = words.author;
+      area.group = words.group;
+    }
+    return a;
+  }();
+  return areas;
+}
+
 void DrawContents() {
   DrawPageFrame();
   DrawPageTitle(237, "Tartalomjegyzék"_cp437);
@@ -65,6 +108,10 @@ void DrawContents() {
     SetColor(row.colour);
     OutTextXY(row.x, row.y, row.text);
   }
+  ReportScreen({.kind = platform::ScreenKind::kContents,
+                .title = "Tartalomjegyzék"_cp437,
+                .areas = ContentsAreas(),
+                .lines = kRowLines});
   MouseShow();
 }
 
@@ -77,6 +124,39 @@ HotRect ContentsEntryArea(int entry) {
   const std::int16_t t = kEntryY[index];
   const bool left = index < kLeftEntries;
   return {left ? kLeftX1 : kRightX1, left ? kLeftX2 : kRightX2, t, static_cast<std::int16_t>(t + 10)};
+}
+
+ContentsEntryText ContentsEntryWords(int entry) {
+  const HotRect area = ContentsEntryArea(entry);
+  const bool right = area.x1 >= kRightColumnX;
+  ContentsEntryText words;
+  int heading_y = -1;
+  for (const ContentsRow& row : kRows) {
+    const std::string_view text = row.text;
+    if (row.colour == kHeadingColour) {
+      // A heading row may hold a heading for each column, parted by a run of spaces.
+      for (std::size_t i = 0; i < text.size();) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !(text[i] == ' ' && (i + 1 == text.size() || text[i + 1] == ' '))) ++i;
+        const int x = row.x + kCharWidth * static_cast<int>(start);
+        if (i > start && (x >= kRightColumnX) == right && row.y < area.y1 && row.y > heading_y) {
+          heading_y = row.y;
+          words.group = text.substr(start, i - start);
+        }
+      }
+      continue;
+    }
+    if (row.y != area.y1 || row.x > area.x1 || (area.x1 - row.x) % kCharWidth) continue;
+    const auto at = static_cast<std::size_t>((area.x1 - row.x) / kCharWidth);
+    if (at >= text.size()) continue;
+    const std::string_view rest = text.substr(at);
+    if (rest.size() <= kLabelWidth || rest[kLabelWidth] != '/') continue;
+    const std::string_view tag = rest.substr(kLabelWidth + 1);
+    words.label = RightTrimmed(rest.substr(0, kLabelWidth));
+    words.author = tag.substr(0, tag.find(' '));
+  }
+  return words;
 }
 
 ContentsOutcome ContentsScreen() {
@@ -101,14 +181,16 @@ ContentsOutcome ContentsScreen() {
 }
 
 void TextSaveNotice() {
+  static constexpr platform::TextLine kLines[] = {
+      {.x = 10, .y = 87, .text = "Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437},
+      {.x = 10, .y = 113, .color = 14, .font = kScriptFont, .text = "                                  PULVO"},
+  };
+  static constexpr platform::ReportedArea kAreas[] = {AreaOf(platform::AreaAction::kHome, kHomeButton)};
+  constexpr std::string_view kTitle = "Szövegmentés"_cp437;
   DrawPageFrame();
-  DrawPageTitle(255, "Szövegmentés"_cp437);
-  SetTextStyle(kDefaultFont, kHorizDir, 1);
-  SetColor(15);
-  OutTextXY(10, 87, "Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437);
-  SetTextStyle(kScriptFont, kHorizDir, 1);
-  SetColor(14);
-  OutTextXY(10, 113, "                                  PULVO");
+  DrawPageTitle(255, kTitle);
+  DrawTextLines(kLines);
+  ReportScreen({.kind = platform::ScreenKind::kTextSaveNotice, .title = kTitle, .areas = kAreas, .lines = kLines});
   MouseShow();
   for (;;) {
     MouseRead();

@@ -44,6 +44,15 @@ std::span<const ContentsRow> ContentsRows();
 // The hot area of contents entry 1..41 (left column 1..22, right 23..41).
 HotRect ContentsEntryArea(int entry);
 
+// What a reader reads in the place of contents entry 1..41: the label as its
+// row shows it (without the padding), the author tag after the '/', and the
+// heading of the group it stands under. CP437 views into the rows; empty
+// where a row breaks the row rule.
+struct ContentsEntryText {
+  std::string_view label, author, group;
+};
+ContentsEntryText ContentsEntryWords(int entry);
+
 // The screens.
 enum class ContentsOutcome { kExit, kTextSaveNotice, kMusicSettings };
 void TitleScreen();

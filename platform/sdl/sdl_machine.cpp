@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -17,6 +18,24 @@
 #include <thread>
 
 #include "platform/sdl/event_wait.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page's side of the screen report and of the picture. JavaScript bodies,
+// which clang-format would mangle as C++.
+// clang-format off
+EM_JS(void, rix4_report_screen, (const char* json), {
+  if (Module.rix4Screen) Module.rix4Screen(JSON.parse(UTF8ToString(json)));
+});
+EM_JS(void, rix4_picture_shown, (), {
+  if (Module.rix4Shown) Module.rix4Shown();
+});
+// clang-format on
+
+// The page's way in: its keys and swipes become clicks here.
+extern "C" EMSCRIPTEN_KEEPALIVE void rix4_click(int buttons, int x, int y) { platform::QueueClick(buttons, x, y); }
+#endif
 
 namespace platform {
 
@@ -133,7 +152,22 @@ bool InitVideoWithoutCompose() {
   return ok;
 }
 
+// The SDL event that carries a click made for the reader.
+Uint32 ClickEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
 }  // namespace
+
+void QueueClick(int buttons, int x, int y) {
+  SDL_Event e{};
+  e.type = ClickEvent();
+  e.user.code = buttons;
+  e.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(x));
+  e.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(y));
+  SDL_PushEvent(&e);
+}
 
 SdlMachine::SdlMachine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
@@ -164,8 +198,16 @@ bool SdlMachine::InitVideo() {
     // mouse read does that already, and only its wait may put the program
     // aside (see web/asyncify.json).
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    // In a page a touch is the browser's: a tap reaches the program as the
+    // mouse click the browser makes of it, and a swipe or a pinch is left to
+    // the page (it scrolls, zooms, or turns the page). SDL would otherwise
+    // make clicks of its own from every touch, and stop the pinch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 #endif
     video_ok_ = InitVideoWithoutCompose();
+#ifdef __EMSCRIPTEN__
+    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) SDL_EventState(type, SDL_IGNORE);
+#endif
     // Without a window system SDL falls back to a driver that draws into
     // memory and reports a display nobody sees; the program would wait there
     // for a key forever. Such a driver counts only when it was asked for.
@@ -275,6 +317,7 @@ void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
                           static_cast<Uint8>(from[x]));
   }
   SDL_UpdateWindowSurface(window_);
+  rix4_picture_shown();
 #else
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -295,6 +338,11 @@ void SdlMachine::ToggleFullscreen() {
 }
 
 void SdlMachine::Handle(const SDL_Event& e) {
+  if (e.type == ClickEvent()) {
+    input_.Click(e.user.code, static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data1)),
+                 static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data2)));
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
@@ -385,6 +433,10 @@ void SdlMachine::WriteLine(std::string_view utf8) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlMachine::ShowScreen(const ScreenReport& report) { rix4_report_screen(ScreenReportJson(report).c_str()); }
+#endif
 
 std::optional<std::string> SdlMachine::Environment(std::string_view name) {
   const char* v = std::getenv(std::string(name).c_str());
