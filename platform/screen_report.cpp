@@ -1,6 +1,6 @@
 #include "platform/screen_report.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/cp437.h"
 
@@ -39,51 +39,109 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// A JSON string of UTF-8 text.
-std::string Quoted(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char ch : utf8) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (b < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-      out += escaped;
-    } else {
-      out += ch;
-    }
+// JSON written into one string as it goes: Key, then a value; Open and
+// Close around the members of an object or an array.
+class JsonWriter {
+ public:
+  JsonWriter& Open(char bracket) {
+    Separate();
+    out_ += bracket;
+    first_ = true;
+    return *this;
   }
-  return out + '"';
-}
+  JsonWriter& Close(char bracket) {
+    out_ += bracket;
+    first_ = false;
+    return *this;
+  }
+  JsonWriter& Key(std::string_view key) {
+    Separate();
+    Quote(key);
+    out_ += ':';
+    first_ = true;  // the value follows without a comma
+    return *this;
+  }
+  JsonWriter& Number(int value) {
+    Separate();
+    char digits[12];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    return *this;
+  }
+  JsonWriter& Text(std::string_view utf8) {
+    Separate();
+    Quote(utf8);
+    return *this;
+  }
+  // CP437 screen text, as the reader reads it.
+  JsonWriter& Words(std::string_view cp437) { return Text(ScreenTextToUtf8(cp437)); }
 
-// A JSON string of CP437 screen text, as the reader reads it.
-std::string Words(std::string_view cp437) { return Quoted(ScreenTextToUtf8(cp437)); }
+  std::string Take() { return std::move(out_); }
 
-std::string Field(std::string_view name, const std::string& value) { return Quoted(name) + ':' + value; }
-std::string Field(std::string_view name, int value) { return Field(name, std::to_string(value)); }
+ private:
+  void Separate() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+  void Quote(std::string_view utf8) {
+    out_ += '"';
+    for (const char ch : utf8) {
+      const auto b = static_cast<unsigned char>(ch);
+      if (ch == '"' || ch == '\\') {
+        out_ += '\\';
+        out_ += ch;
+      } else if (b < 0x20) {
+        constexpr char kHex[] = "0123456789abcdef";
+        out_ += "\\u00";
+        out_ += kHex[b >> 4];
+        out_ += kHex[b & 15];
+      } else {
+        out_ += ch;
+      }
+    }
+    out_ += '"';
+  }
+
+  std::string out_;
+  bool first_ = true;
+};
 
 }  // namespace
 
 std::string ScreenReportJson(const ScreenReport& report) {
-  std::string areas;
+  JsonWriter json;
+  json.Open('{');
+  json.Key("screen").Text(KindName(report.kind));
+  json.Key("title").Words(Trimmed(report.title));
+  json.Key("entry").Number(report.entry);
+  json.Key("page").Number(report.page);
+  json.Key("pages").Number(report.pages);
+  json.Key("areas").Open('[');
   for (const ReportedArea& a : report.areas) {
-    if (!areas.empty()) areas += ',';
-    areas += '{' + Field("action", Quoted(ActionName(a.action))) + ',' + Field("number", a.number) + ',' +
-             Field("x1", a.x1) + ',' + Field("x2", a.x2) + ',' + Field("y1", a.y1) + ',' + Field("y2", a.y2) + ',' +
-             Field("label", Words(a.label)) + ',' + Field("author", Words(a.author)) + ',' +
-             Field("group", Words(a.group)) + '}';
+    json.Open('{');
+    json.Key("action").Text(ActionName(a.action));
+    json.Key("number").Number(a.number);
+    json.Key("x1").Number(a.x1);
+    json.Key("x2").Number(a.x2);
+    json.Key("y1").Number(a.y1);
+    json.Key("y2").Number(a.y2);
+    json.Key("label").Words(a.label);
+    json.Key("author").Words(a.author);
+    json.Key("group").Words(a.group);
+    json.Close('}');
   }
-  std::string lines;
+  json.Close(']');
+  json.Key("lines").Open('[');
   for (const TextLine& l : report.lines) {
-    if (!lines.empty()) lines += ',';
-    lines += '{' + Field("x", l.x) + ',' + Field("y", l.y) + ',' + Field("color", l.color) + ',' +
-             Field("font", l.font) + ',' + Field("text", Words(l.text)) + '}';
+    json.Open('{');
+    json.Key("x").Number(l.x);
+    json.Key("y").Number(l.y);
+    json.Key("color").Number(l.color);
+    json.Key("font").Number(l.font);
+    json.Key("text").Words(l.text);
+    json.Close('}');
   }
-  return '{' + Field("screen", Quoted(KindName(report.kind))) + ',' + Field("title", Words(Trimmed(report.title))) +
-         ',' + Field("entry", report.entry) + ',' + Field("page", report.page) + ',' + Field("pages", report.pages) +
-         ',' + Field("areas", '[' + areas + ']') + ',' + Field("lines", '[' + lines + ']') + '}';
+  json.Close(']');
+  return json.Close('}').Take();
 }
 
 }  // namespace platform
