@@ -584,7 +584,9 @@
   };
 
   fit();
-  canvas.focus({ preventScroll: true });
+  // The keys go to the picture from the start, unless the page is a frame in
+  // another, whose focus is not ours to take.
+  if (window.top === window) canvas.focus({ preventScroll: true });
   const script = document.createElement('script');
   script.src = 'rix4.js';
   script.onerror = () => failed('A magazint nem sikerült betölteni (rix4.js hiányzik). ' +

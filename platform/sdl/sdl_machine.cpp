@@ -198,15 +198,17 @@ bool SdlMachine::InitVideo() {
     // mouse read does that already, and only its wait may put the program
     // aside (see web/asyncify.json).
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-    // In a page a touch is the browser's: a tap reaches the program as the
-    // mouse click the browser makes of it, and a swipe or a pinch is left to
-    // the page (it scrolls, zooms, or turns the page). SDL would otherwise
-    // make clicks of its own from every touch, and stop the pinch.
+    // In a page a touch is the browser's and the page's (see web/page.js: a
+    // tap is a click, a swipe turns the page, a pinch zooms), and so is the
+    // wheel, which the program never reads: over the picture it scrolls the
+    // page, and a trackpad's pinch zooms it. SDL would otherwise make clicks
+    // of its own from every touch and hold back the browser's default.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 #endif
     video_ok_ = InitVideoWithoutCompose();
 #ifdef __EMSCRIPTEN__
-    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) SDL_EventState(type, SDL_IGNORE);
+    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_MOUSEWHEEL})
+      SDL_EventState(type, SDL_IGNORE);
 #endif
     // Without a window system SDL falls back to a driver that draws into
     // memory and reports a display nobody sees; the program would wait there

@@ -292,6 +292,29 @@ describe('web edition', () => {
     await page.close();
   });
 
+  // A pinch with the fingers needs only that no touch is held back, which
+  // the phone walk checks in both browsers; headless Chromium can pinch as a
+  // trackpad does, with the wheel, which the program must not hold back
+  // either. And the wheel over the picture scrolls the page.
+  it('lets a pinch or the wheel over the picture zoom or scroll the page', async () => {
+    const page = await open(browser, '?args=x+-s5', {
+      viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, mouse: false,
+    });
+    await canvasShown(page);
+    const centre = await at(page, 320, 240);
+    await page.mouse.click(centre.x, centre.y);  // to the contents, a long page
+    await waitFor(page, () => document.getElementById('canvas').getAttribute('aria-label') === 'Tartalomjegyzék',
+                  'the contents');
+    await page.mouse.wheel({ deltaY: 200 });
+    await waitFor(page, () => window.scrollY > 0, 'the page scrolled');
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.synthesizePinchGesture', { ...centre, scaleFactor: 2.5, gestureSourceType: 'mouse' });
+    await waitFor(page, () => window.visualViewport.scale > 2, 'the page zoomed in');
+    assert.ok(await page.$eval('body', (b) => b.classList.contains('zoomed')), 'while zoomed a swipe pans');
+    await page.close();
+  });
+
   it('plays the music, and choice 2 plays the other tune', async () => {
     const page = await open(browser, '?args=x+-s4');
     await canvasShown(page);
@@ -509,6 +532,19 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await waitScreen(page, 'RIX #4, címlap');
       const width = await page.$eval('#canvas', (c) => c.getBoundingClientRect().width);
       assert.ok(width >= 380, `the picture is ${width} CSS pixels wide`);
+      // Between whole steps the picture shows through its smoothed copy,
+      // which follows every picture the program puts on the canvas: the
+      // bar's corner is black on the title, dark grey on the contents.
+      const shownAt = (x, y) => page.evaluate((fx, fy) => {
+        const smooth = document.getElementById('smooth');
+        const box = smooth.getBoundingClientRect();
+        const canvas = document.getElementById('canvas').getBoundingClientRect();
+        if (getComputedStyle(smooth).display === 'none' || JSON.stringify(box) !== JSON.stringify(canvas)) return null;
+        const k = smooth.width / 640;
+        const [r, g, b] = smooth.getContext('2d').getImageData(Math.floor((fx + 0.5) * k), Math.floor((fy + 0.5) * k), 1, 1).data;
+        return (r << 16) | (g << 8) | b;
+      }, x, y);
+      assert.equal(await shownAt(5, 470), 0x000000);
       const tap = async (x, y) => {
         const p = await at(page, x, y);
         await page.touchscreen.tap(p.x, p.y);
@@ -517,6 +553,7 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await tap(320, 240);
       await waitScreen(page, 'Tartalomjegyzék');
       await expectPicture(page, 'contents');
+      assert.equal(await shownAt(5, 470), 0x555555);
       await tap(475, 299);  // "Goldeneye"
       await waitScreen(page, 'Goldeneye, 1/3 oldal');
       await expectPicture(page, 'article-36-01');
@@ -610,6 +647,57 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await waitScreen(page, 'RIX #4, címlap');
       assert.deepEqual(await page.evaluate(() => window.rix4Pointer), []);
       assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    it('shows the largest picture that fits: in whole steps where one fills three quarters of it', async () => {
+      const page = await open(browser, '?args=x+-s5', { mouse: false });
+      await waitScreen(page, 'RIX #4, címlap');
+      const cases = [
+        // viewport, device pixel ratio; the picture in CSS pixels, drawn in whole steps, text beside it
+        [[1920, 1080, 1], [1280, 960, true, true]],
+        [[1600, 1000, 1], [1280, 960, true, true]],  // a whole step of 2 keeps 92 % of the area
+        [[1280, 1024, 1], [1280, 960, true, false]],  // no room beside it: the text goes below
+        [[1366, 650, 1], [866, 650, false, true]],  // a whole step would keep 55 %
+        [[1024, 768, 1.25], [1024, 768, true, false]],  // whole device pixels: 2 of them, 1.6 CSS pixels
+        [[844, 390, 3], [520, 390, false, true]],  // a phone on its side: as high as it goes
+        [[390, 844, 3], [390, 292.33, false, false]],  // upright: across the width, the text under it
+      ];
+      for (const [[width, height, deviceScaleFactor], [w, h, whole, side]] of cases) {
+        await page.setViewport({ width, height, deviceScaleFactor });
+        const seen = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+          const box = document.getElementById('canvas').getBoundingClientRect();
+          const classes = document.body.classList;
+          resolve([box.width, box.height, !classes.contains('smooth'), classes.contains('side')]);
+        })));
+        assert.deepEqual(seen.map((v) => (typeof v === 'number' ? Math.round(v * 100) / 100 : v)), [w, h, whole, side],
+                         `${width} x ${height} at ${deviceScaleFactor}`);
+      }
+      await page.close();
+    });
+
+    it('takes the keyboard inside a frame once the picture is clicked', async () => {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1000, height: 800 });
+      await page.goto(`${server.url}/index.html?frame`);  // any page of the same server
+      await page.evaluate((url) => {
+        const button = document.createElement('button');
+        button.textContent = 'the page around it';
+        const frame = document.createElement('iframe');
+        Object.assign(frame, { src: url, width: 900, height: 700, title: 'RIX #4' });
+        document.body.replaceChildren(button, frame);
+      }, `${server.url}/index.html?args=x+-s5`);
+      const frame = await (await page.waitForSelector('iframe')).contentFrame();
+      await frame.waitForFunction(() => document.getElementById('canvas')?.getAttribute('aria-label') === 'RIX #4, címlap');
+      assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY', 'the frame takes no focus by itself');
+      await page.focus('button');
+      const box = await (await frame.$('#canvas')).boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);  // ends the title's wait
+      await frame.waitForFunction(() => document.getElementById('canvas').getAttribute('aria-label') === 'Tartalomjegyzék');
+      assert.equal(await page.evaluate(() => document.activeElement.tagName), 'IFRAME');
+      assert.ok(await frame.evaluate(() => document.hasFocus()));
+      await page.keyboard.press('m');
+      await frame.waitForFunction(() => document.getElementById('canvas').getAttribute('aria-label') === 'Zene beállítás');
       await page.close();
     });
 
