@@ -334,11 +334,22 @@
     (same || viewTitle).focus({ preventScroll: true });
   }
 
+  // The keys act on the new screen at once; the page around the picture
+  // follows once the program has put the picture up and waits (a task of
+  // its own, so that laying out the text never delays the picture).
+  let shownScreen = null;
   function onScreen(r) {
-    const focused = document.activeElement;
-    const firstScreen = screen === null;
-    const newPage = !screen || screen.screen !== r.screen || screen.entry !== r.entry || screen.page !== r.page;
     screen = r;
+    queueMicrotask(showScreen);
+  }
+
+  function showScreen() {
+    const r = screen;
+    if (r === shownScreen || ended) return;
+    const before = shownScreen;
+    shownScreen = r;
+    const focused = document.activeElement;
+    const newPage = !before || before.screen !== r.screen || before.entry !== r.entry || before.page !== r.page;
     const name = screenName(r);
     canvas.setAttribute('aria-label', name);
     announce(name);
@@ -347,7 +358,7 @@
     keepFocus(focused);
     showHighlight(document.activeElement);
     // The drawer folds away once the title is up.
-    if (firstScreen) setDrawer(false);
+    if (!before) setDrawer(false);
     // A new page starts at its top where the reader had scrolled past it.
     if (newPage && body.classList.contains('side')) $('reader').scrollTop = 0;
     else if (newPage && $('view').getBoundingClientRect().top < 0) $('view').scrollIntoView({ block: 'start' });
