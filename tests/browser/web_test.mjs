@@ -418,6 +418,8 @@ describe('web edition', () => {
     await page.keyboard.press('Space');
     await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
     assert.equal((await consoleLines(page)).at(-1), 'Error: File does not exist');
+    assert.ok(await page.$eval('#console div:last-child', (d) => d.classList.contains('problem')));
+    assert.ok(await page.$eval('#drawer', (d) => d.classList.contains('open')), 'an error line opens the console');
     assert.ok(await page.$eval('#restart', (b) => b.offsetWidth > 0));
     await page.close();
 
@@ -463,10 +465,10 @@ async function expectPageText(page, entry, k) {
   assert.ok(view.smallest >= 16, `text at ${view.smallest} CSS pixels`);
 }
 
-const screenName = (page) => page.$eval('#canvas', (c) => c.getAttribute('aria-label'));
+// The picture is named after the screen, and the live region says it.
 const waitScreen = (page, name) =>
-  waitFor(page, (n) => document.getElementById('canvas').getAttribute('aria-label') === n, `the screen "${name}"`,
-          15000, name);
+  waitFor(page, (n) => document.getElementById('canvas').getAttribute('aria-label') === n &&
+                       document.getElementById('announce').textContent === n, `the screen "${name}"`, 15000, name);
 
 // Counts the reports the page has from the program from now on.
 const countReports = (page) => page.evaluate(() => {
@@ -589,11 +591,16 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await waitScreen(page, 'RIX #4, címlap');
       await expectPicture(page, 'title');
       await expectNoViolations(page, 'the title');
+      assert.equal(await page.$eval('#drawer', (d) => getComputedStyle(d).display), 'none',
+                   'the console folds away once the title is up');
 
       await key('Enter');  // a key the map leaves alone still ends the title's wait
       await waitScreen(page, 'Tartalomjegyzék');
       await expectPicture(page, 'contents');
       await expectNoViolations(page, 'the contents');
+      assert.deepEqual(await page.$$eval('#text h3', (h) => h.map((e) => e.textContent)),
+                       ['RIX Project', 'Komoly dolgok', 'SCENE', 'Humor', 'Szórakozás', 'Games', 'Endsequence']);
+      assert.equal(await page.$$eval('#text li button', (b) => b.length), 41, 'a button for every entry');
       await key('?');
       assert.match(await page.$eval('#help', (h) => (h.hidden ? '' : h.innerText)), /Esc.*Enter.*DOS/s);
       await key('?');
@@ -640,6 +647,7 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
       assert.equal(await page.$eval('body', (b) => b.dataset.exitCode), '0');
       await expectNoViolations(page, 'the ended page');
+      assert.notEqual(await page.$eval('#drawer', (d) => getComputedStyle(d).display), 'none', 'the console stays');
       assert.deepEqual(await page.evaluate(() => window.rix4Pointer), [], 'no pointer event at all');
 
       assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
