@@ -435,8 +435,9 @@
   // What a key does on the screen shown, or null for a key the map leaves to
   // the program.
   function keyAction(e) {
+    if (ended) return null;
     if (e.key === '?') return () => setHelp(help.hidden);
-    if (!screen || ended || e.ctrlKey || e.metaKey || e.altKey) return null;
+    if (!screen || e.ctrlKey || e.metaKey || e.altKey) return null;
     const s = screen.screen;
     if (s === 'contents') {
       if (['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Home', 'End'].includes(e.key)) {
@@ -465,7 +466,7 @@
     kept.add(e.code);
   }
   window.addEventListener('keydown', (e) => {
-    if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) return;
+    if (!ended && (e.key === 'F11' || (e.key === 'Enter' && e.altKey))) return;
     const act = keyAction(e);
     if (act) {
       e.preventDefault();
@@ -486,7 +487,7 @@
   // F11 and Alt+Enter ask the browser for full screen, before anything else
   // sees them; the picture follows.
   window.addEventListener('keydown', (e) => {
-    if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) {
+    if (!ended && (e.key === 'F11' || (e.key === 'Enter' && e.altKey))) {
       e.preventDefault();
       e.stopImmediatePropagation();
       if (!e.repeat) toggleFullscreen();
