@@ -125,7 +125,7 @@ async function phoneText(browser, url) {
 }
 
 // The picture's size on a 1920 x 1080 screen whenever a console line comes,
-// as five changes of tune bring ten, in the window and in full screen.
+// as five changes of tune bring five, in the window and in full screen.
 async function steadyPicture(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1920, height: 1080 });
