@@ -15,6 +15,7 @@ struct Piece {
   std::vector<std::string> order_sections;  // the section of each order
   std::set<std::string> full_sections;      // sections the whole band plays
   std::vector<int> pad_channels;            // the channels that hold the chords
+  int lead_channel = 6;                     // the channel of the melody
 };
 
 // "Napos oldal": bright F major, 132 BPM, twelve channels, 2:55 a pass:
