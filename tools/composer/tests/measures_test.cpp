@@ -70,9 +70,10 @@ TEST(RepeatedBars, HearNoDifferenceInATouchOfVolumeButInANoteOrAnAccent) {
 // A looped sine, so that every note sounds until the next.
 modwriter::Sample Tone(double hz) { return synth::Additive("tone", {{1, 1.0}}, hz, 20000, synth::Envelope{}); }
 
-// Two channels striking together on every row, one of them delayed by
-// `delay_ticks` (a note delay, SDx), the rows alternating between `speeds`.
-modwriter::Song TwoHands(int delay_ticks, std::pair<int, int> speeds, bool second_slides) {
+// Two channels striking together on every row, the rows alternating
+// between `speeds`; the second hand's notes carry `effect` (a note delay,
+// SDx, on the odd rows; a slide or a roll on all but the first).
+modwriter::Song TwoHands(std::pair<int, int> speeds, char effect, int param) {
   modwriter::Song song;
   song.channels = 2;
   song.initial_speed = static_cast<std::uint8_t>(speeds.first);
@@ -80,14 +81,11 @@ modwriter::Song TwoHands(int delay_ticks, std::pair<int, int> speeds, bool secon
   song.samples = {Tone(440), Tone(660)};
   modwriter::Pattern pattern(2);
   for (int row = 0; row < 16; ++row) {
-    modwriter::Cell& first = pattern.at(row, 0);
-    first = {static_cast<std::uint8_t>(48 + row % 3), 1, modwriter::kNoVolume, 'A',
-             static_cast<std::uint8_t>(row % 2 == 0 ? speeds.first : speeds.second)};
+    pattern.at(row, 0) = {static_cast<std::uint8_t>(48 + row % 3), 1, modwriter::kNoVolume, 'A',
+                          static_cast<std::uint8_t>(row % 2 == 0 ? speeds.first : speeds.second)};
     modwriter::Cell& second = pattern.at(row, 1);
     second = {static_cast<std::uint8_t>(55 + row % 2), 2, modwriter::kNoVolume, 0, 0};
-    if (delay_ticks > 0 && row % 2 == 1)
-      second.effect = 'S', second.param = static_cast<std::uint8_t>(0xD0 | delay_ticks);
-    if (second_slides && row > 0) second.effect = 'G', second.param = 0xFF;
+    if (effect == 'S' ? row % 2 == 1 : row > 0) second.effect = effect, second.param = static_cast<std::uint8_t>(param);
   }
   pattern.at(15, 0).effect = 'C';
   pattern.at(15, 0).param = 0;
@@ -96,26 +94,28 @@ modwriter::Song TwoHands(int delay_ticks, std::pair<int, int> speeds, bool secon
   return song;
 }
 
-TEST(Flams, AreNotesOfOneRowStruckAFewTicksApart) {
+TEST(Flams, AreNotesOfOneRowStruckAFewTicksApartAndTheSwingIsTheRowsAlternating) {
   struct Case {
     const char* name;
-    int delay_ticks;
     std::pair<int, int> speeds;
-    bool second_slides;
+    char effect;
+    int param;
     std::size_t flams;
     double gap_ms;
   };
   const Case cases[] = {
-      {"one hand swung by a note delay", 1, {6, 6}, false, 8, 20},
-      {"one hand swung by two ticks", 2, {6, 6}, false, 8, 40},
-      {"both swung by alternating speeds", 0, {7, 5}, false, 0, 0},
-      {"a delay long enough to be a figure", 4, {6, 6}, false, 0, 0},
-      {"a slide strikes nothing", 1, {6, 6}, true, 0, 0},
+      {"one hand swung by a note delay", {6, 6}, 'S', 0xD1, 8, 20},
+      {"one hand swung by two ticks", {6, 6}, 'S', 0xD2, 8, 40},
+      {"both swung by alternating speeds", {7, 5}, 0, 0, 0, 0},
+      {"a delay long enough to be a figure", {6, 6}, 'S', 0xD4, 0, 0},
+      {"a slide strikes nothing", {6, 6}, 'G', 0xFF, 0, 0},
+      {"a roll strikes on the row's first tick", {7, 5}, 'Q', 0x02, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto render = measures::RenderPass(modwriter::WriteS3M(TwoHands(c.delay_ticks, c.speeds, c.second_slides)));
+    const auto render = measures::RenderPass(modwriter::WriteS3M(TwoHands(c.speeds, c.effect, c.param)));
     const auto flams = measures::Flams(render);
+    EXPECT_NEAR(measures::SwingShare(render), c.speeds.first / double(c.speeds.first + c.speeds.second), 0.005);
     ASSERT_EQ(flams.size(), c.flams);
     for (const auto& flam : flams) {
       EXPECT_EQ(flam.row % 2, 1);

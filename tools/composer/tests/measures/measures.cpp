@@ -83,7 +83,9 @@ Render RenderPass(const std::vector<std::uint8_t>& module, const std::vector<int
   }
   xmp_frame_info info{};
   // A channel strikes a note when its sample starts again from (near) its
-  // beginning on a row that holds a note; a looped sample that wraps comes
+  // beginning on a row that holds a note: it stands there, or further back
+  // than a frame before, where a sounding sample always moves on (a roll may
+  // have struck it on the frame before). A looped sample that wraps comes
   // back to its loop start, far later in the sample than any offset used.
   constexpr unsigned kNearStart = 1024;
   std::vector<unsigned> last_position(XMP_MAX_CHANNELS, 0), last_period(XMP_MAX_CHANNELS, 0);
@@ -105,7 +107,7 @@ Render RenderPass(const std::vector<std::uint8_t>& module, const std::vector<int
       const xmp_channel_info& channel = info.channel_info[c];
       const std::size_t k = static_cast<std::size_t>(c);
       const bool restarted = channel.period != 0 && channel.position <= kNearStart &&
-                             (channel.position < last_position[k] || last_period[k] == 0);
+                             (channel.position <= last_position[k] || last_period[k] == 0);
       const bool note_row = channel.event.note >= 1 && channel.event.note <= XMP_MAX_KEYS;
       if (restarted && note_row && struck_on[k] != pass_row) {
         render.onsets.push_back({pass_row, info.pos, info.row, c, render.left.size()});
@@ -253,6 +255,26 @@ std::vector<Flam> Flams(const Render& render, double min_ms, double max_ms) {
   return flams;
 }
 
+double SwingShare(const Render& render) {
+  // The first strike of each row, then the length of every row whose
+  // next row strikes too.
+  std::map<int, std::pair<int, std::size_t>> rows;  // pass row -> (pattern row, frame)
+  for (const Onset& onset : render.onsets) rows.emplace(onset.pass_row, std::make_pair(onset.row, onset.frame));
+  double lengths[2] = {0, 0};
+  int counts[2] = {0, 0};
+  for (const auto& [pass_row, at] : rows) {
+    const auto next = rows.find(pass_row + 1);
+    if (next == rows.end()) continue;
+    const int odd = at.first % 2;
+    lengths[odd] += static_cast<double>(next->second.second - at.second);
+    ++counts[odd];
+  }
+  if (counts[0] == 0 || counts[1] == 0) return 0.5;
+  const double even = lengths[0] / counts[0];
+  const double odd = lengths[1] / counts[1];
+  return even / (even + odd);
+}
+
 double SpectralCentroidHz(const Render& render) {
   const std::vector<double> power = AverageSpectrum(render);
   const double bin_hz = double(kRenderRate) / (2.0 * static_cast<double>(power.size() - 1));
@@ -277,17 +299,17 @@ double ShareAboveDb(const Render& render, double hz) {
 
 namespace {
 
-// Each of the song's bars in play order, as the cells of the channels from
-// `first_channel` on, a note's volume filled in from its sample where the
-// note gives none.
-std::vector<std::vector<modwriter::Cell>> BarsInPlayOrder(const modwriter::Song& song, int first_channel) {
+// Each of the song's bars in play order, as the cells of `channels`, a
+// note's volume filled in from its sample where the note gives none.
+std::vector<std::vector<modwriter::Cell>> BarsInPlayOrder(const modwriter::Song& song,
+                                                          const std::vector<int>& channels) {
   std::vector<std::vector<modwriter::Cell>> bars;
   for (std::uint8_t order : song.orders) {
     const modwriter::Pattern& pattern = song.patterns.at(order);
     for (int first = 0; first < modwriter::kRowsPerPattern; first += 16) {
       std::vector<modwriter::Cell> bar;
       for (int row = first; row < first + 16; ++row) {
-        for (int c = first_channel; c < pattern.channels; ++c) {
+        for (int c : channels) {
           modwriter::Cell cell = pattern.at(row, c);
           if (cell.volume == modwriter::kNoVolume && cell.note < 120 && cell.instrument != 0)
             cell.volume = song.samples.at(cell.instrument - 1u).volume;
@@ -313,18 +335,24 @@ bool SameToTheEar(const std::vector<modwriter::Cell>& a, const std::vector<modwr
 
 }  // namespace
 
+std::vector<bool> RepeatsOfEarlierBars(const modwriter::Song& song, const std::vector<int>& channels) {
+  std::vector<int> heard = channels;
+  if (heard.empty())
+    for (int c = 0; c < song.channels; ++c) heard.push_back(c);
+  const auto bars = BarsInPlayOrder(song, heard);
+  std::vector<bool> repeats(bars.size(), false);
+  for (std::size_t b = 0; b < bars.size(); ++b)
+    for (std::size_t earlier = 0; earlier < b && !repeats[b]; ++earlier)
+      repeats[b] = SameToTheEar(bars[b], bars[earlier]);
+  return repeats;
+}
+
 double RepeatedBarShare(const modwriter::Song& song, int first_channel) {
-  const auto bars = BarsInPlayOrder(song, first_channel);
-  int repeats = 0;
-  for (std::size_t b = 0; b < bars.size(); ++b) {
-    for (std::size_t earlier = 0; earlier < b; ++earlier) {
-      if (SameToTheEar(bars[b], bars[earlier])) {
-        ++repeats;
-        break;
-      }
-    }
-  }
-  return bars.empty() ? 0 : static_cast<double>(repeats) / static_cast<double>(bars.size());
+  std::vector<int> channels;
+  for (int c = first_channel; c < song.channels; ++c) channels.push_back(c);
+  const auto repeats = RepeatsOfEarlierBars(song, channels);
+  if (repeats.empty()) return 0;
+  return static_cast<double>(std::count(repeats.begin(), repeats.end(), true)) / static_cast<double>(repeats.size());
 }
 
 NotePlacement PlaceNotes(const modwriter::Song& song, int channel) {

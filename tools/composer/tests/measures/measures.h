@@ -80,6 +80,11 @@ struct Flam {
 };
 std::vector<Flam> Flams(const Render& render, double min_ms = 5, double max_ms = 60);
 
+// How the pass divides a pair of sixteenths, from when its rows' notes
+// strike: the share of the pair that the first, on the beat's side, takes.
+// 0.5 is straight, 7:5 gives 0.58, a triplet swing 0.67.
+double SwingShare(const Render& render);
+
 // Where the energy of the whole pass lies: the power-weighted mean
 // frequency of its spectrum, and the share of the power above `hz` in dB.
 double SpectralCentroidHz(const Render& render);
@@ -89,10 +94,13 @@ double ShareAboveDb(const Render& render, double hz);
 // +-3 on every hit leaves between two copies of a bar.
 inline constexpr int kUnheardVolumeSteps = 6;
 
-// Share of the bars, in play order, that repeat an earlier bar: the same
-// notes, instruments and effects on every row of the channels from
-// `first_channel` on, and volumes (a sample's own where a note gives none)
-// no more than kUnheardVolumeSteps apart.
+// For each bar in play order, whether it repeats an earlier bar: the same
+// notes, instruments and effects on every row of `channels` (empty: all),
+// and volumes (a sample's own where a note gives none) no more than
+// kUnheardVolumeSteps apart.
+std::vector<bool> RepeatsOfEarlierBars(const modwriter::Song& song, const std::vector<int>& channels = {});
+
+// The share of those bars, over the channels from `first_channel` on.
 double RepeatedBarShare(const modwriter::Song& song, int first_channel = 0);
 
 // Where the notes of one channel fall in the bar, counted over the song in
