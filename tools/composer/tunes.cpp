@@ -665,7 +665,7 @@ Piece Lively() {
                              "C-5:3 A-4:3 C-5:2 F-5:4 E-5:2 F-5:2",      //
                              "G-5:6 E-5:2 C-5:5 ^^ D-5:2",               //
                              ".:2 F-5:2 A-5:3 G-5:3 F-5:2 E-5:2 D-5:2",  //
-                             "F-5:4 A-5:2 C-6:4 .H23:2 A-5:2 F-5:2",     //
+                             "F-5:4 D-5:2 Bb4:4 .H23:2 C-5:2 D-5:2",     //
                              "G-5:3 Bb5:3 D-6:2 C-6:4 Bb5:2 A-5:2",      //
                              "G-5:6 .H23:4 E-5:3 G-5:3",                 //
                              "A-5:4 F-5:4 D-5:3 F-5:3 A-5:2",            //
@@ -678,7 +678,7 @@ Piece Lively() {
           Louder(tune_a, 0.85, samples), 0.42, GlidingPad(verse + verse2, pad, 22, upper, 1),
           GlidingPad(verse + verse2, pad, 18, lower, 0), {});
 
-  const Track tune_b = Bars({"D-5:3 F-5:3 Bb5:2 A-5:4 G-5:2 F-5:2",      //
+  const Track tune_b = Bars({"D-5:3 F-5:3 Bb5:2 F-5:4 G-5:2 F-5:2",      //
                              "E-5:6 .H23:4 G-5:3 C-6:3",                 //
                              ".:2 A-5:2 G-5:2 E-5:2 A-5:3 C-6:3 E-6:2",  //
                              "D-6:6 .H23:4 C-6:3 A-5:3",                 //
@@ -741,9 +741,9 @@ Piece Lively() {
                             "D-5:2 Bb4:2 F-5:2 Bb4:2 E-5:2 C-5:2 G-5:2 C-6:2"},
                            bell);
   Section("break", Drums(kit, {kRest, kRest, kRest, kRest, kBreakLate, kBreakLate, kBreakLate, kIntroFill}, 0.45),
-          Bass(breakdown, bass, {"R8-4F2O2"}, 0.45, kBassLow, kScale), {}, {}, 0,
-          GlidingPad(breakdown, pad, 15, upper, 1), GlidingPad(breakdown, pad, 12, lower, 2),
-          Louder(bells, 0.4, samples));
+          Bass(breakdown, bass, {"R8-4F2O2"}, 0.4, kBassLow, kScale), {}, {}, 0,
+          GlidingPad(breakdown, pad, 20, upper, 1), GlidingPad(breakdown, pad, 16, lower, 2),
+          Louder(bells, 0.35, samples));
 
   // The rise climbs out of it bar by bar: a layer more each bar and the
   // whole band louder, the arpeggio from the second bar, the lead from the third.
@@ -759,10 +759,10 @@ Piece Lively() {
       Ramp(Bass(climb, bass, Join(std::vector<std::string>(5, "R4R4R4R4"), {3, "R2R2R2R2R2R2R2R2"}), 0.9, kBassLow,
                 kScale),
            0.65, 1.0, samples),
-      Ramp(Rest(kBar) + Arpeggios(Slice(climb, 1, 8), arp, 0.9, "x-x-x-x-x-x-x-x-", N("F-4"), 28), 0.45, 1.0, samples),
+      Ramp(Rest(kBar) + Arpeggios(Slice(climb, 1, 8), arp, 0.9, "x-x-x-x-x-x-x-x-", N("F-4"), 28), 0.55, 1.0, samples),
       Ramp(Louder(rising, 0.85, samples), 0.45, 1.0, samples), 0.5,
-      Ramp(GlidingPad(climb, pad, 26, upper, 1), 0.65, 1.1, samples),
-      Ramp(GlidingPad(climb, pad, 22, lower, 2), 0.65, 1.1, samples), {});
+      Ramp(GlidingPad(climb, pad, 26, upper, 1), 0.8, 1.1, samples),
+      Ramp(GlidingPad(climb, pad, 22, lower, 2), 0.8, 1.1, samples), {});
 
   // The last chorus, a whole tone up: the hook returns, a bell counter-line
   // moves under it on the second and fourth beats, and four bars of its own
