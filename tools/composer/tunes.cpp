@@ -703,7 +703,7 @@ Piece Lively() {
           GlidingPad(bridge + bridge2, pad, 22, lower, 2), {});
 
   // The chorus: a hook in the fifth octave that the second half brings back
-  // and then lifts; the bell only answers it, on the off-beats.
+  // and then lifts; the bell only answers it, on the off-beats and below it.
   const std::vector<std::string> hook = {
       "A-5:3 A-5:3 C-6:2 A-5:2 G-5:2 F-5:4",   //
       "G-5:3 E-5:3 A-5:6 .H23:2 G-5:2",        //
@@ -727,7 +727,7 @@ Piece Lively() {
           Bass(chorus + chorus2, bass, Figures(8, "R2o2R2O2r2o2R2O2", "R2o2R2O2r2o2F2T2"), 1.0, kBassLow, kScale),
           Arpeggios(chorus + chorus2, arp, 0.85, "xx-xxx-xxx-xxx-x", N("F-4"), 24), Louder(tune_c, 0.9, samples), 0.45,
           GlidingPad(chorus + chorus2, pad, 28, upper, 1), GlidingPad(chorus + chorus2, pad, 24, lower, 2),
-          Chimes(chorus + chorus2, bell, 18, N("F-5"), "--x---x---x---x-", 1));
+          Chimes(chorus + chorus2, bell, 18, N("A-4"), "--x---x---x---x-", 1));
 
   // Breakdown: the band leaves the strings, a soft bass and a bell playing
   // broken chords with its echo; a kick and hats creep back in.
@@ -765,7 +765,7 @@ Piece Lively() {
       Ramp(GlidingPad(climb, pad, 22, lower, 2), 0.8, 1.1, samples), {});
 
   // The last chorus, a whole tone up: the hook returns, a bell counter-line
-  // moves under it on the second and fourth beats, and four bars of its own
+  // moves an octave under it on the second and fourth beats, and four bars of its own
   // close it on a long high G.
   const Track tune_last = Transposed(Bars(hook, lead), kLift) + Bars({"E-6:3 C-6:3 A-5:2 C-6:2 B-5:2 A-5:4",  //
                                                                       "G-5:3 E-5:3 G-5:2 A-5:3 B-5:3 C-6:2",  //
@@ -776,19 +776,26 @@ Piece Lively() {
                                                                       "D-6:3 B-5:3 G-5:2 B-5:3 D-6:3 G-6:2",  //
                                                                       ".:4 .H34:8 .D04:4"},
                                                                      lead);
-  const Track counter = Bars({".:4 B-5:6 A-5:2 G-5:4", ".:4 F#5:6 A-5:2 B-5:4",
-                              ".:4 G-5:6 B-5:2 E-6:4",  //
-                              ".:4 E-6:4 D-6:4 C-6:4", ".:4 B-5:6 C-6:2 D-6:4",
-                              ".:4 A-5:6 F#5:2 D-5:4",  //
-                              ".:4 E-5:6 G-5:2 B-5:4", ".:4 C-6:4 A-5:4 F#5:4",
-                              ".:4 B-5:6 A-5:2 G-5:4",  //
-                              ".:4 F#5:6 A-5:2 B-5:4", ".:4 G-5:6 B-5:2 E-6:4",
-                              ".:4 E-6:4 D-6:4 C-6:4",  //
-                              ".:4 C-6:6 B-5:2 A-5:4", ".:4 G-5:4 A-5:4 F#5:4",
-                              ".:4 D-6:4 B-5:4 G-5:4",  //
-                              ".:4 E-6:4 F#6:4 A-5:4", ".:4 G-5:6 B-5:2 E-6:4",
-                              ".:4 E-6:4 F#5:4 A-5:4",  //
-                              ".:4 B-5:4 D-6:4 G-6:4", ".:16"},
+  const Track counter = Bars({".:4 B-4:6 A-4:2 G-4:4",  //
+                              ".:4 F#4:6 A-4:2 B-4:4",  //
+                              ".:4 G-4:6 B-4:2 E-5:4",  //
+                              ".:4 E-5:4 D-5:4 C-5:4",  //
+                              ".:4 B-4:6 C-5:2 D-5:4",  //
+                              ".:4 A-4:6 F#4:2 D-4:4",  //
+                              ".:4 E-4:6 G-4:2 B-4:4",  //
+                              ".:4 C-5:4 A-4:4 F#4:4",  //
+                              ".:4 B-4:6 A-4:2 G-4:4",  //
+                              ".:4 F#4:6 A-4:2 B-4:4",  //
+                              ".:4 G-4:6 B-4:2 E-5:4",  //
+                              ".:4 E-5:4 D-5:4 C-5:4",  //
+                              ".:4 C-5:6 B-4:2 A-4:4",  //
+                              ".:4 G-4:4 A-4:4 F#4:4",  //
+                              ".:4 D-5:4 B-4:4 G-4:4",  //
+                              ".:4 E-5:4 F#5:4 A-4:4",  //
+                              ".:4 G-4:6 B-4:2 E-5:4",  //
+                              ".:4 E-5:4 F#4:4 A-4:4",  //
+                              ".:4 B-4:4 D-5:4 G-5:4",  //
+                              ".:16"},
                              bell);
   std::vector<DrumBar> last_drums = Join(Phrases(2, kPeak, kPeak2, kPeakFill), {kPeak, kPeak2, kLastHit, kLastFill});
   last_drums.front() = kKeyChange;
