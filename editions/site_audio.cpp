@@ -1,10 +1,10 @@
-#include "tools/pages/site_audio.h"
+#include "editions/site_audio.h"
 
 #include <opus/opusenc.h>
 
 #include <memory>
 
-#include "platform/sdl/module_render.h"
+#include "platform/render/module_render.h"
 
 namespace {
 

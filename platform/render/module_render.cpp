@@ -1,4 +1,4 @@
-#include "platform/sdl/module_render.h"
+#include "platform/render/module_render.h"
 
 #include <xmp.h>
 
