@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 
 namespace music {

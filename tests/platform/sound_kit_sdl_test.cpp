@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 #include "platform/sdl/module_files.h"
 #include "platform/sdl/sound_kit_sdl.h"
@@ -63,6 +63,7 @@ class SdlKit : public ::testing::Test {
   std::unique_ptr<platform::SdlSoundKit> kit = std::make_unique<platform::SdlSoundKit>();
   ScratchFolder folder{"rix4-music"};
   const fs::path& directory = folder.path();
+  ModuleHandle playing = nullptr;  // the module that plays, held as the shell holds it
 
   void SetUp() override {
     platform::InstallMachine(&machine);
@@ -140,7 +141,7 @@ TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
   Write("rix4_1.s3m", file);
   ASSERT_EQ(Run([&] {
               Start({"x", "-s5"});
-              CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+              playing = MusicPlayModule("rix4_1.s3m(1)", 0);
             }),
             -1);
 
@@ -153,7 +154,7 @@ TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
   EXPECT_EQ(kit->loops(), 2);
 
   ASSERT_EQ(Run([&] {
-              MusicStopModule(CurrentModule);
+              MusicStopModule(playing);
               MusicClose();
             }),
             -1);
@@ -166,9 +167,9 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
 
   const int exit_code = Run([&] {
     Start({"x"});
-    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+    playing = MusicPlayModule("rix4_1.s3m(1)", 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    MusicStopModule(CurrentModule);
+    MusicStopModule(playing);
     MusicClose();
   });
 
@@ -274,8 +275,8 @@ TEST_F(SdlKit, NamesFollowTheEightDotThreeRule) {
     machine.console.clear();
     const int exit_code = Run([&] {
       Start({"x", "-s5"});
-      CurrentModule = MusicPlayModule(name, 0);
-      MusicStopModule(CurrentModule);
+      playing = MusicPlayModule(name, 0);
+      MusicStopModule(playing);
       MusicClose();
     });
     if (error) {
@@ -324,8 +325,8 @@ TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
     fs::resize_file(directory / "rix4_1.s3m", size);
     const int exit_code = Run([&] {
       Start({"x", "-s5"});
-      CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
-      MusicStopModule(CurrentModule);
+      playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+      MusicStopModule(playing);
       MusicClose();
     });
     if (error) {
@@ -344,13 +345,13 @@ TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
   auto loops_in = [&](std::vector<std::string> arguments) {
     EXPECT_EQ(Run([&] {
                 Start(arguments);
-                CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+                playing = MusicPlayModule("rix4_1.s3m(1)", 0);
               }),
               -1);
     Render(8.0);
     const int loops = kit->loops();
     EXPECT_EQ(Run([&] {
-                MusicStopModule(CurrentModule);
+                MusicStopModule(playing);
                 MusicClose();
               }),
               -1);
@@ -379,7 +380,7 @@ TEST_F(SdlKit, OutputFormatFollowsTheRequest) {
     SCOPED_TRACE(c.arguments.back());
     ASSERT_EQ(Run([&] {
                 Start(c.arguments);
-                CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+                playing = MusicPlayModule("rix4_1.s3m(1)", 0);
               }),
               -1);
     EXPECT_EQ(kit->rate_hz(), c.rate);
@@ -387,7 +388,7 @@ TEST_F(SdlKit, OutputFormatFollowsTheRequest) {
     EXPECT_EQ(kit->bytes_per_sample(), c.bytes);
     EXPECT_GT(Peak(Render(0.1), 0, static_cast<std::size_t>(c.rate / 10 * c.channels)), 10);
     ASSERT_EQ(Run([&] {
-                MusicStopModule(CurrentModule);
+                MusicStopModule(playing);
                 MusicClose();
               }),
               -1);

@@ -16,7 +16,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
-#include "tools/pages/site_audio.h"
+#include "editions/site_audio.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,13 @@
-#include "tools/pages/site_audio.h"
+#include "editions/site_audio.h"
 
 #include <opus/opusenc.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
-#include "platform/sdl/module_render.h"
+#include "platform/render/module_render.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ std::optional<EncodedTune> EncodeTune(const std::string& path, const std::string
 
   // The encoder is made at the first buffer, once the module has been read
   // and its title is known, so that a module that cannot be read leaves no file.
-  auto sink = [&](const platform::RenderedModule& so_far, const std::int16_t* samples, int frames) {
+  auto sink = [&](const platform::RenderedModule& so_far, const platform::RenderedBuffer& buffer) {
     if (!enc) {
       if (!so_far.title.empty()) ope_comments_add(comments.get(), "TITLE", so_far.title.c_str());
       int status = 0;
@@ -48,13 +51,16 @@ std::optional<EncodedTune> EncodeTune(const std::string& path, const std::string
       ope_encoder_ctl(enc.get(), OPUS_SET_SIGNAL(OPUS_SIGNAL_MUSIC));
       ope_encoder_ctl(enc.get(), OPUS_SET_COMPLEXITY(10));
     }
-    if (ope_encoder_write(enc.get(), samples, frames) == OPE_OK) return true;
+    if (ope_encoder_write(enc.get(), buffer.samples, buffer.frames) == OPE_OK) return true;
     sink_error = "cannot write " + opus_path;
     return false;
   };
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return fail("cannot read the module " + path);
+  const std::vector<std::uint8_t> module((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::string render_error;
-  const auto rendered = platform::RenderModuleOnce(path, kRate, kLongestSeconds, sink, &render_error);
-  if (!rendered) return fail(sink_error.empty() ? render_error : sink_error);
+  const auto rendered = platform::RenderModuleOnce(module, {kRate, kLongestSeconds, {}}, sink, &render_error);
+  if (!rendered) return fail(sink_error.empty() ? render_error + " " + path : sink_error);
   if (!enc) return fail(path + " holds no music");
   if (ope_encoder_drain(enc.get()) != OPE_OK) return fail("cannot write " + opus_path);
   return EncodedTune{rendered->title, static_cast<double>(rendered->frames) / kRate};

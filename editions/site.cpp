@@ -1,4 +1,4 @@
-#include "tools/pages/site.h"
+#include "editions/site.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "articles/article.h"
+#include "editions/site_audio.h"
+#include "editions/site_text.h"
 #include "testing/frame_png.h"
 #include "testing/headless.h"
-#include "tools/pages/site_audio.h"
-#include "tools/pages/site_text.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "editions/site.h"
 #include "testing/frame_png.h"
 #include "testing/headless.h"
-#include "tools/pages/site.h"
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2], FindModuleFolder());
