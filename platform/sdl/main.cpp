@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/standard_streams.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -44,6 +45,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareStandardStreams();
   const int code = Run(argc, argv);
 #ifdef __EMSCRIPTEN__
   // In the browser main's return value is lost once the program has slept
