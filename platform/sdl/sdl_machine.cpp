@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "platform/sdl/event_wait.h"
@@ -85,21 +87,28 @@ void WatchQuitSignals() {
       ClosePipe();
       return;
     }
-    std::thread([] {
-      for (;;) {
-        char byte = 0;
-        const ssize_t n = read(quit_pipe[0], &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        QuitEvents& events = Events();
-        const std::lock_guard<std::mutex> lock(events.mutex);
-        if (events.events_up) {
-          SDL_Event quit{};
-          quit.type = SDL_QUIT;
-          SDL_PushEvent(&quit);
+    // A thread that cannot start (no room for its stack) is a lack of
+    // memory like any other, reported as the program reports those.
+    try {
+      std::thread([] {
+        for (;;) {
+          char byte = 0;
+          const ssize_t n = read(quit_pipe[0], &byte, 1);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) return;
+          QuitEvents& events = Events();
+          const std::lock_guard<std::mutex> lock(events.mutex);
+          if (events.events_up) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+          }
         }
-      }
-    }).detach();
+      }).detach();
+    } catch (const std::system_error&) {
+      ClosePipe();
+      throw std::bad_alloc();
+    }
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
     sigemptyset(&action.sa_mask);
