@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   bool failed = false;
   machine.on_show = [&](const Frame& frame, bool) {
     const std::string& name = tour.names[machine.next_step];
-    if (name.empty()) return;
+    if (name.empty() || failed) return;  // the first failure is the one to tell
     std::string error;
     if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error)) {
       std::fprintf(stderr, "rix4-pages: %s\n", error.c_str());
