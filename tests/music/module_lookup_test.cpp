@@ -59,6 +59,17 @@ class ModuleLookup : public ::testing::Test {
     }
   }
 
+  // Both folders afresh, holding `in_here` and `in_data` under the tune's name.
+  void Refill(Kind in_here, Kind in_data) {
+    fs::permissions(here, fs::perms::owner_all);
+    for (const fs::path& p : {here, data}) {
+      fs::remove_all(p);
+      fs::create_directories(p);
+    }
+    Put(here, in_here, "here");
+    Put(data, in_data, "data");
+  }
+
   // What the lookup of the shell's name gives: the opened file's contents,
   // or "error N".
   static std::string Lookup(const std::vector<std::string>& folders) {
@@ -94,12 +105,7 @@ TEST_F(ModuleLookup, CurrentDirectoryFirstThenTheDataFolderEachByTheSameRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("here " + Describe(c.here) + ", data folder " + Describe(c.data));
-    fs::remove_all(here);
-    fs::remove_all(data);
-    fs::create_directories(here);
-    fs::create_directories(data);
-    Put(here, c.here, "here");
-    Put(data, c.data, "data");
+    Refill(c.here, c.data);
     // A tune outside both folders is never found.
     Put(elsewhere, Kind::kFile, "elsewhere");
     std::ofstream(root / "share" / "rix4_1.s3m") << "elsewhere";
@@ -176,13 +182,7 @@ TEST_F(ModuleLookup, AFolderThatCannotBeLookedIntoIsPassedOverWithItsReason) {
   fs::permissions(root, all);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::permissions(here, fs::perms::owner_all);
-    fs::remove_all(here);
-    fs::remove_all(data);
-    fs::create_directories(here);
-    fs::create_directories(data);
-    Put(here, c.here, "here");
-    Put(data, c.data, "data");
+    Refill(c.here, c.data);
     fs::permissions(here, c.here_perms);
     const std::vector<std::string> folders = {here.string(), data.string()};
     EXPECT_EQ(InChild([&]() -> std::string {
