@@ -29,7 +29,8 @@ void Report(const char* title, const std::vector<std::uint8_t>& bytes, const tun
       measures::BandAgainstMidsDb(all, 2000, 4000), measures::SpectralCentroidHz(all),
       measures::ShareAboveDb(all, 8000), measures::ShareAboveDb(all, 16000));
   const auto flams = measures::Flams(all);
-  std::printf("  flams (notes of one row struck 5-60 ms apart): %zu", flams.size());
+  std::printf("  swing: the first of two sixteenths takes %.0f %%; flams (notes of one row struck 5-60 ms apart): %zu",
+              100 * measures::SwingShare(all), flams.size());
   if (!flams.empty()) {
     double widest = 0;
     for (const auto& flam : flams) widest = std::max(widest, flam.gap_ms);
