@@ -746,7 +746,8 @@ Piece Lively() {
           Louder(bells, 0.35, samples));
 
   // The rise climbs out of it bar by bar: a layer more each bar and the
-  // whole band louder, the arpeggio from the second bar, the lead from the third.
+  // whole band louder, the arpeggio from the second bar, the lead from the
+  // third.
   const Track rising = Rest(2 * kBar) + Bars({"C-5:8 A-4:4 C-5:4",                    //
                                               "E-5:8 C-5:4 E-5:4",                    //
                                               "A-4:4 D-5:4 F-5:4 A-5:4",              //
@@ -765,8 +766,8 @@ Piece Lively() {
       Ramp(GlidingPad(climb, pad, 22, lower, 2), 0.8, 1.1, samples), {});
 
   // The last chorus, a whole tone up: the hook returns, a bell counter-line
-  // moves an octave under it on the second and fourth beats, and four bars of its own
-  // close it on a long high G.
+  // moves an octave under it on the second and fourth beats, and four bars
+  // of its own close it on a long high G.
   const Track tune_last = Transposed(Bars(hook, lead), kLift) + Bars({"E-6:3 C-6:3 A-5:2 C-6:2 B-5:2 A-5:4",  //
                                                                       "G-5:3 E-5:3 G-5:2 A-5:3 B-5:3 C-6:2",  //
                                                                       "B-5:4 D-6:2 B-5:2 G-5:3 B-5:3 E-6:2",  //
@@ -946,8 +947,8 @@ Piece Calm() {
           Piano(verse, "X6-2x8", 28) + Piano(verse2, "X6x2x8", 28), Louder(melody_a, 0.75, samples),
           Pads(verse + verse2, 24), {});
 
-  // The chorus: a hook of two bars that climbs by thirds and comes back in
-  // the second half, which then reaches further.
+  // The chorus: a hook of three bars, one figure stepping down the chords,
+  // that comes back in the second half, which then reaches further.
   const std::vector<std::string> hook = {".:2 A-5 C-6:5 A-5:2 E-6:6",  //
                                          ".:2 G-5 B-5:5 G-5:2 D-6:6",  //
                                          ".:2 F-5 A-5:5 F-5:2 C-6:4 A-5:2"};
