@@ -67,6 +67,17 @@ TEST(RepeatedBars, HearNoDifferenceInATouchOfVolumeButInANoteOrAnAccent) {
   EXPECT_DOUBLE_EQ(measures::RepeatedBarShare(s.Finish()), 5.0 / 8.0);
 }
 
+TEST(RepeatedBars, ListenToTheChannelsAskedFor) {
+  score::Score s("two", 2, 6, 125);
+  s.Add(modwriter::Sample{});
+  // The melody repeats its first bar; the bass under it moves on.
+  s.Section("a", {score::Parse("C-4:16 C-4:16 D-4:16 C-4:16", 1), score::Parse("C-2:16 F-2:16 G-2:16 A-2:16", 1)});
+  s.Play("a");
+  const modwriter::Song song = s.Finish();
+  EXPECT_EQ(measures::RepeatsOfEarlierBars(song, {0}), (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(measures::RepeatsOfEarlierBars(song), (std::vector<bool>{false, false, false, false}));
+}
+
 // A looped sine, so that every note sounds until the next.
 modwriter::Sample Tone(double hz) { return synth::Additive("tone", {{1, 1.0}}, hz, 20000, synth::Envelope{}); }
 
