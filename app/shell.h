@@ -6,10 +6,16 @@
 #include <span>
 #include <string_view>
 
+#include "music/music.h"
 #include "screen/mouse.h"
 
 extern std::int16_t GraphDriver;
 extern std::int16_t GraphMode;
+// 1 while a module started by MusicPlayModule plays and the sound system is
+// started; written only by the shell.
+extern std::int16_t MusicOn;
+// The module that plays; meaningful only while MusicOn is 1.
+extern ModuleHandle CurrentModule;
 
 // Exit code when the display cannot show 640 x 480 in 16 colours.
 inline constexpr int kExitNoVga = 1;

@@ -9,7 +9,7 @@
 
 #include "app/shell.h"
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 #include "platform/sdl/sound_kit_sdl.h"
 #include "testing/recording_kit.h"
@@ -49,8 +49,7 @@ int PlayAndStop(platform::TestMachine& machine) {
   machine.arguments = {"x", "-s5"};
   try {
     MusicStart();
-    CurrentModule = MusicPlayModule(kFirstModule, 0);
-    MusicStopModule(CurrentModule);
+    MusicStopModule(MusicPlayModule(kFirstModule, 0));
     MusicClose();
   } catch (const platform::ProgramExit& exit) {
     return exit.code;

@@ -16,7 +16,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
-#include "tools/pages/site_audio.h"
+#include "editions/site_audio.h"
 
 namespace fs = std::filesystem;
 
@@ -71,13 +71,12 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
     std::ostringstream log;
     const openmpt::module reference(bytes.data(), bytes.size(), log);
 
-    const fs::path opus = dir_ / "tune.opus";
     std::string error;
-    const auto tune = EncodeTune(module.string(), opus.string(), 48000, &error);
+    const auto tune = EncodeTune(module.string(), 48000, &error);
     ASSERT_TRUE(tune) << error;
     EXPECT_EQ(tune->title, reference.get_metadata("title"));
     EXPECT_NEAR(tune->seconds, reference.get_duration_seconds(), 0.5);
-    const std::string ogg = ReadBytes(opus);
+    const std::string& ogg = tune->ogg;
     EXPECT_NEAR(OpusSeconds(ogg), tune->seconds, 0.05);
     const double bits_per_second = 8.0 * static_cast<double>(ogg.size()) / tune->seconds;
     EXPECT_GT(bits_per_second, 48000 * 0.7);
@@ -86,22 +85,12 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
 }
 
 TEST_F(SiteTunes, SaysWhatWentWrong) {
-  const fs::path good = fs::path(RIX4_BINARY_DIR) / "rix4_1.s3m";
   std::ofstream(dir_ / "junk.s3m") << "not a module";
-  struct Case {
-    fs::path module, out;
-    const char* says;
-    std::string names;  // the file the message must name
-  } cases[] = {
-      {dir_ / "missing.s3m", dir_ / "a.opus", "cannot read the module", "missing.s3m"},
-      {dir_ / "junk.s3m", dir_ / "b.opus", "cannot read the module", "junk.s3m"},
-      {good, dir_ / "no-such-folder" / "c.opus", "cannot create", "c.opus"},
-  };
-  for (const Case& c : cases) {
+  for (const fs::path& module : {dir_ / "missing.s3m", dir_ / "junk.s3m"}) {
     std::string error;
-    EXPECT_FALSE(EncodeTune(c.module.string(), c.out.string(), 48000, &error)) << c.module;
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    EXPECT_NE(error.find(c.names), std::string::npos) << error;
+    EXPECT_FALSE(EncodeTune(module.string(), 48000, &error)) << module;
+    EXPECT_NE(error.find("cannot read the module"), std::string::npos) << error;
+    EXPECT_NE(error.find(module.filename().string()), std::string::npos) << error;
   }
 }
 

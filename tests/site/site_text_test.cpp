@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editions/site_text.h"
 #include "platform/cp437.h"
-#include "tools/pages/site_text.h"
 
 using namespace platform::literals;
 

@@ -1,4 +1,4 @@
-#include "tools/pages/site_text.h"
+#include "editions/site_text.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 struct EncodedTune {
   std::string title;   // the module's own title, as libxmp reads it
   double seconds = 0;  // length of the rendered loop
+  std::string ogg;     // the Ogg Opus file
 };
 
 // Renders the module at path once through (to where it would start again)
-// and writes it to opus_path at bitrate_bps. nullopt, with a message in
-// *error, when the module cannot be read or the file cannot be written.
-std::optional<EncodedTune> EncodeTune(const std::string& path, const std::string& opus_path, int bitrate_bps,
-                                      std::string* error);
+// and encodes it at bitrate_bps. nullopt, with a message in *error, when the
+// module cannot be read.
+std::optional<EncodedTune> EncodeTune(const std::string& path, int bitrate_bps, std::string* error);
