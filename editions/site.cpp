@@ -130,7 +130,7 @@ void WriteFile(const fs::path& path, const std::string& contents) {
 struct Entry {
   int number = 0;
   const Article* article = nullptr;
-  const ContentsEntry* contents = nullptr;
+  const SiteContentsEntry* contents = nullptr;
   std::string group;
   int column = 0;
   std::string title;  // trimmed, UTF-8
@@ -147,21 +147,18 @@ struct Tune {
 };
 
 struct Issue {
-  Contents contents;
+  SiteContents contents;
   std::vector<Entry> entries;  // in contents order, entry k at [k - 1]
   std::vector<Tune> tunes;
 };
 
 Issue ReadIssue() {
   Issue issue;
-  std::string error;
-  auto contents = ReadContents(&error);
-  if (!contents) throw SiteError(error);
-  issue.contents = std::move(*contents);
+  issue.contents = ReadContents();
   issue.entries.resize(kArticleCount);
   for (int column = 0; column < 2; ++column) {
-    for (const ContentsGroup& group : issue.contents.columns[column]) {
-      for (const ContentsEntry& c : group.entries) {
+    for (const SiteContentsGroup& group : issue.contents.columns[column]) {
+      for (const SiteContentsEntry& c : group.entries) {
         Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
         e.number = c.number;
         e.article = &ArticleCatalogue[static_cast<std::size_t>(c.number - 1)];
@@ -313,9 +310,9 @@ std::string IndexHtml(const Issue& issue) {
     << "<h2>Tartalomjegyzék</h2>\n<div class=\"contents\">\n";
   for (const auto& column : issue.contents.columns) {
     h << "<div class=\"column\">\n";
-    for (const ContentsGroup& group : column) {
+    for (const SiteContentsGroup& group : column) {
       h << "<section>\n<h3>" << Html(group.heading) << "</h3>\n<ul>\n";
-      for (const ContentsEntry& c : group.entries) {
+      for (const SiteContentsEntry& c : group.entries) {
         const Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
         h << "<li><a href=\"" << PageName(c.number, 1) << ".html\">" << Html(c.label) << "</a> <span class=\"author\">"
           << Html(c.author) << "</span> · <span class=\"pages\">" << e.PageCount() << " oldal</span></li>\n";

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCompiler = RIX4_BINARY_DIR "/tools/rix4-artc";
+const std::string kCompiler = RIX4_ARTC;
 
 struct Outcome {
   int exit_code = -1;
@@ -220,6 +220,14 @@ TEST_F(ArticleCompiler, WritesTheCatalogueAsConstantData) {
   fs::remove(dir_ / "out.cpp");
   ASSERT_EQ(Compile().exit_code, 0);
   EXPECT_EQ(Output(), out);
+}
+
+// The grid the site check reads: rows 9 and 10 are 12 pixels apart, all others 13.
+TEST_F(ArticleCompiler, PrintsTheBodyGrid) {
+  const Outcome run = Artc("--grid");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "87 100 113 126 139 152 165 178 191 203 216 229 242 255 268 281 294 307 320 333 346 359 372 385\n");
 }
 
 TEST_F(ArticleCompiler, StatsCountTheLinesOfEachPage) {

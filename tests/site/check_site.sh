@@ -30,7 +30,8 @@ for page in "$work"/site/*.html; do
 done
 echo "tidy: $(ls "$work"/site/*.html | wc -l) pages without an error or a warning"
 
-node "$root/tests/site/check_site.mjs" "$work/site" "$root/articles/texts" "$work/pictures" "$build"
+node "$root/tests/site/check_site.mjs" "$work/site" "$root/articles/texts" "$work/pictures" "$build" \
+  "$("$build/tools/artc/rix4-artc" --grid)"
 
 # What a user can get wrong: each ends with exit code 1, a message, and no site.
 expect_failure() {  # expect_failure WHAT MESSAGE_PART COMMAND...
