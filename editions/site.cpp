@@ -10,11 +10,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "articles/article.h"
 #include "editions/site_audio.h"
 #include "editions/site_text.h"
+#include "platform/graphics.h"
 #include "testing/frame_png.h"
 #include "testing/headless.h"
 
@@ -28,6 +30,15 @@ constexpr std::string_view kModules[] = {"rix4_1.s3m", "rix4_2.s3m"};
 constexpr int kTuneBitrate = 56000;
 constexpr int kBestCompression = 9;
 constexpr int kTextColumns = 77;
+
+// The site's colours are the screen's, from its palette: links in the
+// contents' light cyan, headings in its yellow, quiet words grey, and every
+// colour an article line is drawn in. The page around them is darker than
+// black, so that the pictures stand out.
+constexpr int kLinkColour = 11;
+constexpr int kHeadingColour = 14;
+constexpr int kQuietColour = 7;
+constexpr int kPageColour = 15;
 
 constexpr std::string_view kIssue = "RIX #4";
 constexpr std::string_view kIssueLine = "magyar PC-s lemezújság, 1996–97";
@@ -258,7 +269,7 @@ std::string RowHtml(const TextRow& row) {
   if (text.empty()) return text;
   std::string classes;
   if (row.font == 7) classes = "script";
-  if (row.color != 15) classes += (classes.empty() ? "c" : " c") + std::to_string(row.color);
+  if (row.color != kPageColour) classes += (classes.empty() ? "c" : " c") + std::to_string(row.color);
   return classes.empty() ? text : "<span class=\"" + classes + "\">" + text + "</span>";
 }
 
@@ -341,24 +352,39 @@ std::string IndexHtml(const Issue& issue) {
   return h.str();
 }
 
-constexpr std::string_view kStyle =
-    R"(body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;
-  font-family: sans-serif; line-height: 1.4; }
-a { color: #55ffff; }
-a:visited { color: #aaaaff; }
-h1, h2, h3 { color: #ffff55; }
-h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }
-img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }
-.bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }
-.indicator { color: #aaaaaa; }
-.meta, .author, .pages { color: #aaaaaa; }
-.contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }
-.column { flex: 1 1 20rem; }
-ul { margin: 0; padding-left: 1.2rem; }
-pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: #ffffff; }
-.c7 { color: #aaaaaa; } .c10 { color: #55ff55; } .c14 { color: #ffff55; }
-.script { font-style: italic; }
-)";
+std::string Css(int colour) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(platform::kPalette[static_cast<std::size_t>(colour)]));
+  return buf;
+}
+
+std::string Style(const Issue& issue) {
+  std::set<int> line_colours;
+  for (const Entry& e : issue.entries)
+    for (const auto& rows : e.pages)
+      for (const TextRow& row : rows)
+        if (row.color != kPageColour && !row.text.empty()) line_colours.insert(row.color);
+  std::ostringstream css;
+  css << "body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;\n"
+      << "  font-family: sans-serif; line-height: 1.4; }\n"
+      << "a { color: " << Css(kLinkColour) << "; }\n"
+      << "a:visited { color: #aaaaff; }\n"
+      << "h1, h2, h3 { color: " << Css(kHeadingColour) << "; }\n"
+      << "h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }\n"
+      << "img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }\n"
+      << ".bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }\n"
+      << ".indicator { color: " << Css(kQuietColour) << "; }\n"
+      << ".meta, .author, .pages { color: " << Css(kQuietColour) << "; }\n"
+      << ".contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }\n"
+      << ".column { flex: 1 1 20rem; }\n"
+      << "ul { margin: 0; padding-left: 1.2rem; }\n"
+      << "pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: " << Css(kPageColour) << "; }\n";
+  const char* gap = "";
+  for (int colour : line_colours)
+    css << std::exchange(gap, " ") << ".c" << colour << " { color: " << Css(colour) << "; }";
+  css << "\n.script { font-style: italic; }\n";
+  return css.str();
+}
 
 // ---- the text editions --------------------------------------------------------
 
@@ -469,7 +495,7 @@ int WriteSite(const fs::path& dir, const fs::path& module_dir) {
     RemoveStalePages(dir, ".html", written);
     RemoveStalePages(dir / "img", ".png", written);
     WriteFile(dir / "index.html", IndexHtml(issue));
-    WriteFile(dir / "rix4.css", std::string(kStyle));
+    WriteFile(dir / "rix4.css", Style(issue));
     WriteFile(dir / "rix4.txt", PlainText(issue));
     WriteFile(dir / "rix4.md", Markdown(issue));
     WriteFile(dir / "catalogue.json", CatalogueJson(issue));
