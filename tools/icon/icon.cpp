@@ -4,8 +4,6 @@
 // on it: "RIX #4" where there is room for it, "#4" alone at small sizes, so
 // that the menu's 16-pixel icon still reads.
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "platform/graphics.h"
 #include "screen/logo.h"
+#include "tools/png/indexed_png.h"
 
 namespace {
 
@@ -91,43 +90,6 @@ void DrawIcon(int size) {
            std::floor((size - kLogoFoot * ky - stroke) / 2) + brush, kx, ky, leaning, stroke);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// An indexed PNG of the frame's top-left size x size pixels; colour 0 is transparent.
-bool WriteIconPng(const std::string& path, int size) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t c = platform::kPalette[static_cast<std::size_t>(i)];
-    palette[i] = {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_byte alpha[1] = {0};
-  png_set_tRNS(png, info, alpha, 1, nullptr);
-  png_write_info(png, info);
-  const Frame& frame = platform::CurrentFrame();
-  for (int y = 0; y < size; ++y) png_write_row(png, &frame[static_cast<std::size_t>(y * kScreenWidth)]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,8 +105,10 @@ int main(int argc, char** argv) {
     }
     DrawIcon(size);
     const std::string path = std::string(argv[1]) + "/rix4-" + std::to_string(size) + ".png";
-    if (!WriteIconPng(path, size)) {
-      std::fprintf(stderr, "rix4-icon: cannot write %s\n", path.c_str());
+    std::string error;
+    const IndexedPicture icon{platform::CurrentFrame().data(), size, size, kScreenWidth};
+    if (!WriteIndexedPng(path, icon, {.transparent = kTransparent}, &error)) {
+      std::fprintf(stderr, "rix4-icon: %s\n", error.c_str());
       return 1;
     }
   }
