@@ -1,5 +1,7 @@
 #include "editions/site.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,10 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell.h"
 #include "articles/article.h"
 #include "editions/site_audio.h"
 #include "editions/site_text.h"
 #include "platform/graphics.h"
+#include "platform/sdl/module_files.h"
 #include "testing/frame_png.h"
 #include "testing/headless.h"
 
@@ -24,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kModules[] = {"rix4_1.s3m", "rix4_2.s3m"};
 // Room for tunes of four minutes each within the site's few megabytes, and
 // still clean for music of synthesized instruments.
 constexpr int kTuneBitrate = 56000;
@@ -207,28 +210,48 @@ void WritePictures(const fs::path& dir) {
 
 // ---- tunes --------------------------------------------------------------------
 
-void CheckModules(const fs::path& module_dir) {
-  for (std::string_view name : kModules) {
-    std::error_code ec;
-    if (!fs::is_regular_file(module_dir / name, ec))
-      throw SiteError(std::string(name) + " not found in " + module_dir.string() +
-                      " (the build writes the tunes beside the program)");
-  }
+// A tune as the magazine finds it: where it looks and by its rules (the
+// current directory first, then its data folder), under the name it plays.
+struct ModuleFile {
+  std::string name;  // as the site names it: rix4_1.s3m
+  std::vector<std::uint8_t> bytes;
+};
+
+std::string Folders(const std::vector<std::string>& folders) {
+  std::string where;
+  for (const std::string& folder : folders)
+    where += (where.empty() ? "" : ", ") + (folder == "." ? std::string("the current directory") : folder);
+  return where;
 }
 
-std::vector<Tune> WriteTunes(const fs::path& module_dir, const fs::path& dir) {
+ModuleFile ReadModule(std::string_view stored_name) {
+  ModuleFile module{platform::DosFileName(stored_name).value_or(std::string(stored_name)), {}};
+  const std::vector<std::string> folders = platform::ModuleFolders();
+  int fd = -1;
+  std::string path;
+  if (const platform::KitError code = platform::OpenModuleFile(stored_name, folders, fd, path)) {
+    if (code == platform::kit_error::kFileDoesNotExist)
+      throw SiteError(module.name + " not found in " + Folders(folders) + ", where the magazine looks for it");
+    throw SiteError("cannot open " + module.name + " in " + Folders(folders));
+  }
+  std::uint8_t chunk[16384];
+  ssize_t n = 0;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) module.bytes.insert(module.bytes.end(), chunk, chunk + n);
+  ::close(fd);
+  if (n < 0) throw SiteError("cannot read " + path);
+  return module;
+}
+
+std::vector<Tune> WriteTunes(const std::vector<ModuleFile>& modules, const fs::path& dir) {
   std::vector<Tune> tunes;
-  for (std::string_view name : kModules) {
-    const fs::path module = module_dir / name;
+  for (const ModuleFile& module : modules) {
     Tune tune;
-    tune.module = std::string(name);
-    tune.audio = fs::path(name).replace_extension(".opus").string();
-    std::error_code ec;
-    fs::copy_file(module, dir / tune.module, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw SiteError("cannot copy " + module.string() + ": " + ec.message());
-    tune.module_bytes = fs::file_size(dir / tune.module);
+    tune.module = module.name;
+    tune.audio = fs::path(module.name).replace_extension(".opus").string();
+    WriteFile(dir / tune.module, std::string(module.bytes.begin(), module.bytes.end()));
+    tune.module_bytes = module.bytes.size();
     std::string error;
-    auto encoded = EncodeTune(module.string(), (dir / tune.audio).string(), kTuneBitrate, &error);
+    auto encoded = EncodeTune(module.bytes, module.name, (dir / tune.audio).string(), kTuneBitrate, &error);
     if (!encoded) throw SiteError(error);
     tune.encoded = std::move(*encoded);
     tunes.push_back(std::move(tune));
@@ -466,16 +489,9 @@ void RemoveStalePages(const fs::path& dir, std::string_view extension, const std
 
 }  // namespace
 
-fs::path FindModuleFolder() {
-  std::error_code ec;
-  if (fs::exists(kModules[0], ec)) return fs::current_path(ec);
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path(".") : self.parent_path();
-}
-
-int WriteSite(const fs::path& dir, const fs::path& module_dir) {
+int WriteSite(const fs::path& dir) {
   try {
-    CheckModules(module_dir);
+    const std::vector<ModuleFile> modules = {ReadModule(kFirstModule), ReadModule(kSecondModule)};
     std::error_code ec;
     fs::create_directories(dir / "img", ec);
     if (!ec) fs::create_directories(dir / "music", ec);
@@ -483,7 +499,7 @@ int WriteSite(const fs::path& dir, const fs::path& module_dir) {
 
     Issue issue = ReadIssue();
     WritePictures(dir / "img");
-    issue.tunes = WriteTunes(module_dir, dir / "music");
+    issue.tunes = WriteTunes(modules, dir / "music");
 
     std::set<std::string> written;
     for (const Entry& e : issue.entries) {

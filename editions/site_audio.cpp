@@ -2,10 +2,7 @@
 
 #include <opus/opusenc.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 #include "platform/render/module_render.h"
 
@@ -24,8 +21,8 @@ struct CommentsDeleter {
 
 }  // namespace
 
-std::optional<EncodedTune> EncodeTune(const std::string& path, const std::string& opus_path, int bitrate_bps,
-                                      std::string* error) {
+std::optional<EncodedTune> EncodeTune(std::span<const std::uint8_t> module, const std::string& name,
+                                      const std::string& opus_path, int bitrate_bps, std::string* error) {
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -55,13 +52,10 @@ std::optional<EncodedTune> EncodeTune(const std::string& path, const std::string
     sink_error = "cannot write " + opus_path;
     return false;
   };
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return fail("cannot read the module " + path);
-  const std::vector<std::uint8_t> module((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::string render_error;
   const auto rendered = platform::RenderModuleOnce(module, {kRate, kLongestSeconds, {}}, sink, &render_error);
-  if (!rendered) return fail(sink_error.empty() ? render_error + " " + path : sink_error);
-  if (!enc) return fail(path + " holds no music");
+  if (!rendered) return fail(sink_error.empty() ? render_error + " " + name : sink_error);
+  if (!enc) return fail(name + " holds no music");
   if (ope_encoder_drain(enc.get()) != OPE_OK) return fail("cannot write " + opus_path);
   return EncodedTune{rendered->title, static_cast<double>(rendered->frames) / kRate};
 }

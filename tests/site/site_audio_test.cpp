@@ -73,7 +73,8 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
 
     const fs::path opus = dir_ / "tune.opus";
     std::string error;
-    const auto tune = EncodeTune(module.string(), opus.string(), 48000, &error);
+    const std::vector<std::uint8_t> module_bytes(bytes.begin(), bytes.end());
+    const auto tune = EncodeTune(module_bytes, name, opus.string(), 48000, &error);
     ASSERT_TRUE(tune) << error;
     EXPECT_EQ(tune->title, reference.get_metadata("title"));
     EXPECT_NEAR(tune->seconds, reference.get_duration_seconds(), 0.5);
@@ -86,20 +87,21 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
 }
 
 TEST_F(SiteTunes, SaysWhatWentWrong) {
-  const fs::path good = fs::path(RIX4_BINARY_DIR) / "rix4_1.s3m";
-  std::ofstream(dir_ / "junk.s3m") << "not a module";
+  const std::string good = ReadBytes(fs::path(RIX4_BINARY_DIR) / "rix4_1.s3m");
   struct Case {
-    fs::path module, out;
+    std::string module, name;
+    fs::path out;
     const char* says;
     std::string names;  // the file the message must name
   } cases[] = {
-      {dir_ / "missing.s3m", dir_ / "a.opus", "cannot read the module", "missing.s3m"},
-      {dir_ / "junk.s3m", dir_ / "b.opus", "cannot read the module", "junk.s3m"},
-      {good, dir_ / "no-such-folder" / "c.opus", "cannot create", "c.opus"},
+      {"not a module", "junk.s3m", dir_ / "b.opus", "cannot read the module", "junk.s3m"},
+      {"", "empty.s3m", dir_ / "a.opus", "cannot read the module", "empty.s3m"},
+      {good, "rix4_1.s3m", dir_ / "no-such-folder" / "c.opus", "cannot create", "c.opus"},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(EncodeTune(c.module.string(), c.out.string(), 48000, &error)) << c.module;
+    const std::vector<std::uint8_t> bytes(c.module.begin(), c.module.end());
+    EXPECT_FALSE(EncodeTune(bytes, c.name, c.out.string(), 48000, &error)) << c.name;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_NE(error.find(c.names), std::string::npos) << error;
   }
