@@ -19,6 +19,7 @@
 #include "articles/article.h"
 #include "editions/site_audio.h"
 #include "editions/site_text.h"
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/sdl/module_files.h"
 #include "testing/frame_png.h"
@@ -94,16 +95,8 @@ std::string MarkdownInline(std::string_view s) {
   return out;
 }
 
-// Columns a UTF-8 text takes in a monospaced font: one per character.
-std::size_t Columns(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 std::string PaddedTo(std::string line, char fill) {
-  const std::size_t used = Columns(line);
+  const std::size_t used = platform::CountCodePoints(line);
   if (used < kTextColumns) line.append(kTextColumns - used, fill);
   return line;
 }
@@ -279,7 +272,7 @@ std::string Opening(const std::vector<TextRow>& rows) {
     std::istringstream in(row.text);
     std::string word;
     while (in >> word) {
-      if (Columns(words) + Columns(word) > 140) return words + " …";
+      if (platform::CountCodePoints(words) + platform::CountCodePoints(word) > 140) return words + " …";
       if (!words.empty()) words += ' ';
       words += word;
     }

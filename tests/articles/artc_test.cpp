@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -252,12 +254,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-std::size_t Columns(const std::string& utf8) {
-  std::size_t n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   std::istringstream in(text);
@@ -281,7 +277,7 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
     EXPECT_EQ(lines[0].substr(0, 3), "  A");
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
       SCOPED_TRACE(lines[k]);
-      EXPECT_EQ(Columns(lines[k]), static_cast<std::size_t>(width));
+      EXPECT_EQ(platform::CountCodePoints(lines[k]), static_cast<std::size_t>(width));
       // Gaps differ by one space at most, the wider ones on the left.
       std::vector<std::size_t> gaps;
       std::string body = k == 0 ? lines[k].substr(2) : lines[k];
@@ -300,7 +296,7 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
       EXPECT_LE(gaps.front() - gaps.back(), 1u);
     }
     const std::string& last = lines.back();
-    EXPECT_LT(Columns(last), static_cast<std::size_t>(width));
+    EXPECT_LT(platform::CountCodePoints(last), static_cast<std::size_t>(width));
     EXPECT_EQ(last.find("  "), std::string::npos) << "the last line is left as it is";
   }
 }

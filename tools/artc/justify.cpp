@@ -3,18 +3,14 @@
 
 #include "tools/artc/justify.h"
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "platform/cp437.h"
 
-std::size_t Utf8Length(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+namespace {
 
 // Greedy fill, then the spare columns of every full line go into its gaps,
 // one each from the left until none is left; the last line stays ragged.
@@ -22,7 +18,7 @@ void JustifyParagraph(const std::vector<std::string>& words, std::size_t width, 
   std::vector<std::vector<std::string>> lines;
   std::size_t length = 0;
   for (const std::string& word : words) {
-    std::size_t word_length = Utf8Length(word);
+    std::size_t word_length = platform::CountCodePoints(word);
     if (!lines.empty() && !lines.back().empty() && length + 1 + word_length <= width) {
       lines.back().push_back(word);
       length += 1 + word_length;
@@ -35,7 +31,7 @@ void JustifyParagraph(const std::vector<std::string>& words, std::size_t width, 
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const auto& line = lines[k];
     std::size_t used = k == 0 ? 2 : 0;
-    for (const std::string& word : line) used += Utf8Length(word);
+    for (const std::string& word : line) used += platform::CountCodePoints(word);
     std::size_t gaps = line.size() - 1;
     bool last = k + 1 == lines.size();
     std::size_t spare = width > used + gaps ? width - used - gaps : 0;
