@@ -1,18 +1,18 @@
 // rix4-pages DIR: runs the magazine headless and writes every screen it
 // shows as a 640 x 480 PNG in the 16-colour palette.
-// rix4-pages --site DIR: writes the issue as a static site (tools/pages/site.h).
+// rix4-pages --site DIR: writes the issue as a static site (editions/site.h).
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "editions/site.h"
 #include "testing/frame_png.h"
 #include "testing/headless.h"
-#include "tools/pages/site.h"
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2], FindModuleFolder());
+  if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2]);
   if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: rix4-pages DIR\n       rix4-pages --site DIR\n");
     return 2;
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   bool failed = false;
   machine.on_show = [&](const Frame& frame, bool) {
     const std::string& name = tour.names[machine.next_step];
-    if (name.empty()) return;
+    if (name.empty() || failed) return;  // the first failure is the one to tell
     std::string error;
     if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error)) {
       std::fprintf(stderr, "rix4-pages: %s\n", error.c_str());

@@ -1,7 +1,6 @@
 #include "measures.h"
 
 #include <ebur128.h>
-#include <xmp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+#include "platform/render/module_render.h"
 
 namespace measures {
 namespace {
@@ -57,40 +58,26 @@ double Db(double power_ratio) { return 10 * std::log10(std::max(power_ratio, 1e-
 
 Render RenderPass(const std::vector<std::uint8_t>& module, const std::vector<int>& only) {
   Render render;
-  xmp_context context = xmp_create_context();
-  if (xmp_load_module_from_memory(context, module.data(), static_cast<long>(module.size())) != 0) {
-    xmp_free_context(context);
-    throw std::runtime_error("libxmp cannot load the module");
-  }
-  xmp_start_player(context, kRenderRate, 0);
-  if (!only.empty()) {
-    for (int c = 0; c < XMP_MAX_CHANNELS; ++c) xmp_channel_mute(context, c, 1);
-    for (int c : only) xmp_channel_mute(context, c, 0);
-  }
-  xmp_frame_info info{};
-  while (xmp_play_frame(context) == 0) {
-    xmp_get_frame_info(context, &info);
-    if (info.loop_count > 0) {
-      render.pos_after_end = info.pos;
-      render.row_after_end = info.row;
-      break;
-    }
-    if (info.frame == 0 && info.row % 16 == 0) {
+  const platform::RenderOptions options{kRenderRate, 600, only};
+  auto sink = [&](const platform::RenderedModule&, const platform::RenderedBuffer& buffer) {
+    if (buffer.tick == 0 && buffer.row % 16 == 0) {
       render.bar_starts.push_back(render.left.size());
-      render.bar_orders.push_back(info.pos);
+      render.bar_orders.push_back(buffer.position);
     }
-    const auto* pcm = static_cast<const std::int16_t*>(info.buffer);
-    for (int i = 0; i + 1 < info.buffer_size / 2; i += 2) {
-      if (std::abs(pcm[i]) >= 32767 || std::abs(pcm[i + 1]) >= 32767) ++render.clipped;
-      render.left.push_back(pcm[i] / 32768.0f);
-      render.right.push_back(pcm[i + 1] / 32768.0f);
+    for (int i = 0; i < buffer.frames; ++i) {
+      const std::int16_t l = buffer.samples[2 * i], r = buffer.samples[2 * i + 1];
+      if (std::abs(l) >= 32767 || std::abs(r) >= 32767) ++render.clipped;
+      render.left.push_back(l / 32768.0f);
+      render.right.push_back(r / 32768.0f);
     }
-    if (render.left.size() > 600u * kRenderRate) break;  // the song never came back round
-  }
-  render.total_time_s = info.total_time / 1000.0;
-  xmp_end_player(context);
-  xmp_release_module(context);
-  xmp_free_context(context);
+    return true;
+  };
+  std::string error;
+  const auto rendered = platform::RenderModuleOnce(module, options, sink, &error);
+  if (!rendered) throw std::runtime_error("libxmp: " + error);
+  render.total_time_s = rendered->estimated_seconds;
+  render.pos_after_end = rendered->position_after_end;
+  render.row_after_end = rendered->row_after_end;
   return render;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The front end's state, in one object, and the steps inside its operations.
-// For the front end's own files, and for the shell's in-process reset and the
-// tests that look behind the operations; the shell itself goes through
-// music.h.
+// For the front end's own files and the tests that look behind the
+// operations; everyone else goes through music.h.
 
 #include <array>
 #include <cstdint>
@@ -89,8 +88,3 @@ void MusicDetectDevice();
 const char* ToZeroTerminated(std::string_view text);
 
 }  // namespace music
-
-// Back to the state of program start: a fresh front end (the device entries'
-// hardware values included) and the shell's MusicOn and CurrentModule. The
-// kit's own switches belong to the kit binding and are not touched.
-void MusicResetGlobals();
