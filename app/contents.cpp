@@ -1,10 +1,13 @@
 // The table of contents, and the notice behind the text-saving button.
 
+#include <array>
+
 #include "app/shell.h"
 #include "articles/article.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/screen_report.h"
+#include "screen/body_grid.h"
 #include "screen/mouse.h"
 #include "screen/page_frame.h"
 
@@ -12,151 +15,170 @@ using namespace platform::literals;
 
 namespace {
 
-// Drawn in this order, each with its shadow first.
-constexpr ContentsRow kRows[] = {
-    {5, 87, 14, "RIX Project                             SCENE"_cp437},
-    {10, 100, 15, "Bevezetô                    /MR.WEMB    Cool BBS                    /MR.WEMB"_cp437},
-    {10, 113, 15, "Bevezetô 2                  /PULVO      ALLBBS                      /MR.WEMB"_cp437},
-    {10, 126, 15, "Greetings                   /ALL        SCEneST `96                 /TORVA"_cp437},
-    {10, 139, 15, "Contacts                    /ALL        Cache `96 party             /SZERK."_cp437},
-    {10, 152, 15, "Hogyan írj cikket           /MR.WEMB    EXE `95 party               /SZERK."_cp437},
-    {10, 165, 15, "RIX rendelése               /MR.WEMB"_cp437},
-    {10, 178, 15, "Közvélemény kutatás         /ALL        Aranyos lamerek             /MR.WEMB"_cp437},
-    {10, 191, 15, "Szerkesztôség címe          /SZERK.     Humor                       /MR.WEMB"_cp437},
-    {10, 203, 15, "Stábfotó                    /SZERK.     Mit csinálj ...             /MR.WEMB"_cp437},
-    {5, 216, 14, "Komoly dolgok"_cp437},
-    {10, 229, 15, "DD-bôL HD                   /MR.WEMB    PC-ABC \"rulez\"              /PULVO"_cp437},
-    {10, 242, 15, "Hírdetések                  /ALL        Egy kis szivás              /MR.WEMB"_cp437},
-    {10, 255, 15, "Olvasd el                   /ALL        Magyar Bazár                /MR.WEMB"_cp437},
-    {10, 268, 15, "Hogyan szerezz contactokat? /MR.WEMB    Lamer matektanár            /MR.WEMB"_cp437},
-    {10, 281, 15, "Winchi szopcsi              /MR.WEMB"_cp437},
-    {10, 294, 15, "GUS P`N`P                   /MR.WEMB    Goldeneye                   /MR.WEMB"_cp437},
-    {10, 307, 15, "Matáv árak                  /MR.WEMB    McFly Show                  /MR.WEMB"_cp437},
-    {10, 320, 15, "Lemezek minôségérôl         /MR.WEMB"_cp437},
-    {10, 333, 15, "Lamer posta                 /MR.WEMB    Command & Conquer           /MR.WEMB"_cp437},
-    {10, 346, 15, "PC szopcsi                  /PULVO      Toplista                    /MR.WEMB"_cp437},
-    {10, 359, 15, "Majdnem CD szopcsi          /PULVO      Cheatek                     /MR.WEMB"_cp437},
-    {10, 372, 15, "Huncut jumperek             /PULVO"_cp437},
-    {10, 385, 15, "Foglalkoztatott a dolog     /PULVO      Endsequence                 /SZERK."_cp437},
-    {325, 165, 14, "Humor"_cp437},
-    {325, 281, 14, "Szórakozás"_cp437},
-    {325, 320, 14, "Games"_cp437},
-    {325, 372, 14, "Endsequence"_cp437},
-    {330, 216, 15, "A hónap mondása             /MR.WEMB"_cp437},
+constexpr ContentsEntry kRixProject[] = {
+    {{"Bevezetô"_cp437}, "MR.WEMB"},
+    {{"Bevezetô 2"_cp437}, "PULVO"},
+    {{"Greetings"}, "ALL"},
+    {{"Contacts"}, "ALL"},
+    {{"Hogyan írj cikket"_cp437}, "MR.WEMB"},
+    {{"RIX rendelése"_cp437}, "MR.WEMB"},
+    {{"Közvélemény kutatás"_cp437}, "ALL"},
+    {{"Szerkesztôség címe"_cp437}, "SZERK."},
+    {{"Stábfotó"_cp437}, "SZERK."},
 };
+constexpr ContentsEntry kSeriousThings[] = {
+    {{"DD-bôL HD"_cp437}, "MR.WEMB"},
+    {{"Hírdetések"_cp437}, "ALL"},
+    {{"Olvasd el"}, "ALL"},
+    {{"Hogyan szerezz contactokat?"}, "MR.WEMB"},
+    {{"Winchi szopcsi"}, "MR.WEMB"},
+    {{"GUS P`N`P"}, "MR.WEMB"},
+    {{"Matáv árak"_cp437}, "MR.WEMB"},
+    {{"Lemezek minôségérôl"_cp437}, "MR.WEMB"},
+    {{"Lamer posta"}, "MR.WEMB"},
+    {{"PC szopcsi"}, "PULVO"},
+    {{"Majdnem CD szopcsi"}, "PULVO"},
+    {{"Huncut jumperek"}, "PULVO"},
+    {{"Foglalkoztatott a dolog"}, "PULVO"},
+};
+constexpr ContentsEntry kScene[] = {
+    {{"Cool BBS"}, "MR.WEMB"},       {{"ALLBBS"}, "MR.WEMB"},       {{"SCEneST `96"}, "TORVA"},
+    {{"Cache `96 party"}, "SZERK."}, {{"EXE `95 party"}, "SZERK."},
+};
+constexpr ContentsEntry kHumour[] = {
+    {{"Aranyos lamerek"}, "MR.WEMB"},       {{"Humor"}, "MR.WEMB"},
+    {{"Mit csinálj ..."_cp437}, "MR.WEMB"}, {{"A hónap mondása"_cp437}, "MR.WEMB"},
+    {{"PC-ABC \"rulez\""}, "PULVO"},        {{"Egy kis szivás"_cp437}, "MR.WEMB"},
+    {{"Magyar Bazár"_cp437}, "MR.WEMB"},    {{"Lamer matektanár"_cp437}, "MR.WEMB"},
+};
+constexpr ContentsEntry kEntertainment[] = {{{"Goldeneye"}, "MR.WEMB"}, {{"McFly Show"}, "MR.WEMB"}};
+constexpr ContentsEntry kGames[] = {
+    {{"Command & Conquer"}, "MR.WEMB"}, {{"Toplista"}, "MR.WEMB"}, {{"Cheatek"}, "MR.WEMB"}};
+constexpr ContentsEntry kEnd[] = {{{"Endsequence"}, "SZERK."}};
 
-constexpr std::int16_t kLeftX1 = 10, kLeftX2 = 300;
-constexpr std::int16_t kRightX1 = 330, kRightX2 = 620;
+constexpr ContentsGroup kLeftColumn[] = {
+    {{"RIX Project"}, kRixProject},
+    {{"Komoly dolgok"}, kSeriousThings},
+};
+constexpr ContentsGroup kRightColumn[] = {
+    {{"SCENE"}, kScene}, {{"Humor"}, kHumour},    {{"Szórakozás"_cp437}, kEntertainment},
+    {{"Games"}, kGames}, {{"Endsequence"}, kEnd},
+};
+constexpr ContentsColumn kColumns[2] = {kLeftColumn, kRightColumn};
 
-// Text y of each entry's row; entries 1..22 are the left column, 23..41 the right.
-constexpr std::int16_t kEntryY[kArticleCount] = {100, 113, 126, 139, 152, 165, 178, 191, 203, 229, 242,
-                                                 255, 268, 281, 294, 307, 320, 333, 346, 359, 372, 385,  // left
-                                                 100, 113, 126, 139, 152, 178, 191, 203, 216, 229, 242,
-                                                 255, 268, 294, 307, 333, 346, 359, 385};  // right
-constexpr int kLeftEntries = 22;
+constexpr int RowsTaken(ContentsColumn column) {
+  int rows = 0;
+  for (const ContentsGroup& group : column) rows += 1 + static_cast<int>(group.entries.size());
+  return rows;
+}
+constexpr int EntriesIn(ContentsColumn column) { return RowsTaken(column) - static_cast<int>(column.size()); }
+static_assert(RowsTaken(kLeftColumn) <= kBodyRows && RowsTaken(kRightColumn) <= kBodyRows);
+static_assert(EntriesIn(kLeftColumn) + EntriesIn(kRightColumn) == kArticleCount);
 
-// The row rule: a label padded to 28 characters, '/', the author tag.
-constexpr std::size_t kLabelWidth = 28;
-constexpr int kCharWidth = 8;  // every row is in the 8 x 8 font
+// Where a column's headings and entries stand; an entry's author tag follows
+// its title, padded to 28 characters, after a '/'.
+struct ColumnPlace {
+  std::int16_t heading_x, entry_x, hot_x2;
+};
+constexpr ColumnPlace kPlaces[2] = {{5, 10, 300}, {325, 330, 620}};
+constexpr int kTitleWidth = 28;
+constexpr int kCharWidth = 8;  // the 8 x 8 font
+
 constexpr int kHeadingColour = 14;
-constexpr int kRightColumnX = 320;
+constexpr int kEntryColour = 15;
+constexpr int kShadowColour = 8;
 
-std::string_view RightTrimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
+// Calls visit(column, grid row, group, entry) for every heading (entry
+// nullptr) and entry, in the order drawn.
+template <typename Visit>
+void ForEachContentsRow(Visit visit) {
+  for (int column = 0; column < 2; ++column) {
+    int row = 1;
+    for (const ContentsGroup& group : kColumns[column]) {
+      visit(column, row++, group, nullptr);
+      for (const ContentsEntry& entry : group.entries) visit(column, row++, group, &entry);
+    }
+  }
 }
 
-// The rows as the lines they are drawn as (their shadows left out).
-constexpr auto kRowLines = [] {
-  std::array<platform::TextLine, std::size(kRows)> lines{};
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    lines[i] = {.x = static_cast<std::int16_t>(kRows[i].x),
-                .y = static_cast<std::int16_t>(kRows[i].y),
-                .color = static_cast<std::uint8_t>(kRows[i].colour),
-                .text = kRows[i].text};
-  return lines;
+// A heading is one text, an entry three: its title, the '/' and its author tag.
+constexpr std::size_t kTextsDrawn = [] {
+  std::size_t texts = 0;
+  for (const ContentsColumn column : kColumns)
+    for (const ContentsGroup& group : column) texts += 1 + 3 * group.entries.size();
+  return texts;
 }();
 
-// Where a left click acts on the contents screen, in the order the screen tests.
-const std::array<platform::ReportedArea, 3 + kArticleCount>& ContentsAreas() {
-  static const auto areas = [] {
-    std::array<platform::ReportedArea, 3 + kArticleCount> a{};
-    a[0] = AreaOf(platform::AreaAction::kExit, kExitButton);
-    a[1] = AreaOf(platform::AreaAction::kTextSave, kTextSaveButton);
-    a[2] = AreaOf(platform::AreaAction::kMusic, kMusicButton);
-    for (int entry = 1; entry <= kArticleCount; ++entry) {
-      platform::ReportedArea& area = a[static_cast<std::size_t>(2 + entry)];
-      area = AreaOf(platform::AreaAction::kEntry, ContentsEntryArea(entry), entry);
-      const ContentsEntryText words = ContentsEntryWords(entry);
-      area.label = words.label;
-      area.author = words.author;
-      area.group = words.group;
-    }
-    return a;
+// What the screen draws (each text with its shadow) and where a left click
+// acts, in the order it tests: as the screen reports it.
+struct ContentsShown {
+  std::array<platform::TextLine, kTextsDrawn> texts;
+  std::array<platform::ReportedArea, 3 + kArticleCount> areas;
+};
+
+const ContentsShown& Shown() {
+  static const ContentsShown shown = [] {
+    ContentsShown s{};
+    s.areas[0] = AreaOf(platform::AreaAction::kExit, kExitButton);
+    s.areas[1] = AreaOf(platform::AreaAction::kTextSave, kTextSaveButton);
+    s.areas[2] = AreaOf(platform::AreaAction::kMusic, kMusicButton);
+    std::size_t text = 0;
+    int number = 0;
+    ForEachContentsRow([&](int column, int row, const ContentsGroup& group, const ContentsEntry* entry) {
+      const ColumnPlace& place = kPlaces[column];
+      const auto y = static_cast<std::int16_t>(BodyRowY(row));
+      const auto at = [&](int x, int colour, std::string_view t) {
+        s.texts[text++] = {
+            .x = static_cast<std::int16_t>(x), .y = y, .color = static_cast<std::uint8_t>(colour), .text = t};
+      };
+      if (!entry) return at(place.heading_x, kHeadingColour, group.heading.hungarian);
+      at(place.entry_x, kEntryColour, entry->title.hungarian);
+      // The tag stands where the original's padded row put it.
+      const int tag_x = place.entry_x + kTitleWidth * kCharWidth;
+      at(tag_x, kEntryColour, "/");
+      at(tag_x + kCharWidth, kEntryColour, entry->author);
+      ++number;
+      platform::ReportedArea& area = s.areas[static_cast<std::size_t>(2 + number)];
+      area = AreaOf(platform::AreaAction::kEntry, ContentsEntryArea(number), number);
+      area.label = entry->title.hungarian;
+      area.author = entry->author;
+      area.group = group.heading.hungarian;
+    });
+    return s;
   }();
-  return areas;
+  return shown;
 }
 
 void DrawContents() {
+  constexpr std::string_view kTitle = "Tartalomjegyzék"_cp437;
   DrawPageFrame();
-  DrawPageTitle(237, "Tartalomjegyzék"_cp437);
+  DrawPageTitle(237, kTitle);
   DrawPageIndicator(307, "1/1");
   SetTextStyle(kDefaultFont, kHorizDir, 1);
-  for (const ContentsRow& row : kRows) {
-    SetColor(8);
-    OutTextXY(row.x + 2, row.y + 2, row.text);
-    SetColor(row.colour);
-    OutTextXY(row.x, row.y, row.text);
+  const ContentsShown& shown = Shown();
+  for (const platform::TextLine& t : shown.texts) {
+    SetColor(kShadowColour);
+    OutTextXY(t.x + 2, t.y + 2, t.text);
+    SetColor(t.color);
+    OutTextXY(t.x, t.y, t.text);
   }
-  ReportScreen({.kind = platform::ScreenKind::kContents,
-                .title = "Tartalomjegyzék"_cp437,
-                .areas = ContentsAreas(),
-                .lines = kRowLines});
+  ReportScreen({.kind = platform::ScreenKind::kContents, .title = kTitle, .areas = shown.areas, .lines = shown.texts});
   MouseShow();
 }
 
 }  // namespace
 
-std::span<const ContentsRow> ContentsRows() { return kRows; }
+std::span<const ContentsColumn, 2> ContentsColumns() { return kColumns; }
 
 HotRect ContentsEntryArea(int entry) {
-  const int index = entry - 1;
-  const std::int16_t t = kEntryY[index];
-  const bool left = index < kLeftEntries;
-  return {left ? kLeftX1 : kRightX1, left ? kLeftX2 : kRightX2, t, static_cast<std::int16_t>(t + 10)};
-}
-
-ContentsEntryText ContentsEntryWords(int entry) {
-  const HotRect area = ContentsEntryArea(entry);
-  const bool right = area.x1 >= kRightColumnX;
-  ContentsEntryText words;
-  int heading_y = -1;
-  for (const ContentsRow& row : kRows) {
-    const std::string_view text = row.text;
-    if (row.colour == kHeadingColour) {
-      // A heading row may hold a heading for each column, parted by a run of spaces.
-      for (std::size_t i = 0; i < text.size();) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !(text[i] == ' ' && (i + 1 == text.size() || text[i + 1] == ' '))) ++i;
-        const int x = row.x + kCharWidth * static_cast<int>(start);
-        if (i > start && (x >= kRightColumnX) == right && row.y < area.y1 && row.y > heading_y) {
-          heading_y = row.y;
-          words.group = text.substr(start, i - start);
-        }
-      }
-      continue;
-    }
-    if (row.y != area.y1 || row.x > area.x1 || (area.x1 - row.x) % kCharWidth) continue;
-    const auto at = static_cast<std::size_t>((area.x1 - row.x) / kCharWidth);
-    if (at >= text.size()) continue;
-    const std::string_view rest = text.substr(at);
-    if (rest.size() <= kLabelWidth || rest[kLabelWidth] != '/') continue;
-    const std::string_view tag = rest.substr(kLabelWidth + 1);
-    words.label = RightTrimmed(rest.substr(0, kLabelWidth));
-    words.author = tag.substr(0, tag.find(' '));
-  }
-  return words;
+  HotRect area{};
+  int number = 0;
+  ForEachContentsRow([&](int column, int row, const ContentsGroup&, const ContentsEntry* e) {
+    if (!e || ++number != entry) return;
+    const auto y = static_cast<std::int16_t>(BodyRowY(row));
+    area = {kPlaces[column].entry_x, kPlaces[column].hot_x2, y, static_cast<std::int16_t>(y + 10)};
+  });
+  return area;
 }
 
 ContentsOutcome ContentsScreen() {

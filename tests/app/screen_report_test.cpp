@@ -131,8 +131,16 @@ TEST(ScreenReport, TheContentsNameItsEntriesWithLabelAuthorAndGroup) {
     EXPECT_EQ(a.author, w.author) << w.entry;
     EXPECT_EQ(a.group, w.group) << w.entry;
   }
-  EXPECT_EQ(contents.lines.size(), ContentsRows().size());
-  EXPECT_EQ(contents.lines[1].text, ContentsRows()[1].text);
+  // The texts as drawn: a heading, then each entry's title, '/' and tag.
+  ASSERT_EQ(contents.lines.size(), 7u + 3u * kArticleCount);
+  const auto line = [&](std::size_t i) {
+    const RecordedScreen::Line& l = contents.lines[i];
+    return std::to_string(l.x) + "," + std::to_string(l.y) + "," + std::to_string(l.color) + " " + l.text;
+  };
+  EXPECT_EQ(line(0), "5,87,14 RIX Project");
+  EXPECT_EQ(line(1), "10,100,15 " + std::string("Bevezetô"_cp437));
+  EXPECT_EQ(line(2), "234,100,15 /");
+  EXPECT_EQ(line(3), "242,100,15 MR.WEMB");
 }
 
 // A click in the middle of every area the contents and the music screen
