@@ -5,8 +5,8 @@
 //
 // Prints one table: the size of the folder, navigation to the title shown,
 // the processor time of the page's renderer while a page waits (music off
-// and on), a click on the next-page arrow and the next-page key to the new
-// page on the canvas, the size of an article's text on a phone, the picture
+// and on), a click on the next-page arrow and the previous-page key to the
+// new page on the canvas, the size of an article's text on a phone, the picture
 // on a 1920 x 1080 screen as console lines arrive, in full screen and not,
 // and Lighthouse's accessibility and best-practices scores.
 import fs from 'node:fs';
@@ -194,10 +194,14 @@ async function lighthouseScores(url) {
 }
 
 async function main() {
-  // The whole folder: the page, its script and icon, the program, the tunes.
-  const files = fs.readdirSync(site).map((f) => fs.readFileSync(path.join(site, f)));
-  const raw = files.reduce((n, f) => n + f.length, 0);
-  const gzipped = files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0);
+  // The program and the tunes, and the page around them, each as served and gzipped.
+  const sizes = (names) => {
+    const files = names.map((f) => fs.readFileSync(path.join(site, f)));
+    return [files.reduce((n, f) => n + f.length, 0), files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0)];
+  };
+  const program = ['rix4.wasm', 'rix4.js', 'rix4_1.s3m', 'rix4_2.s3m'];
+  const [raw, gzipped] = sizes(program);
+  const [pageRaw, pageGzipped] = sizes(fs.readdirSync(site).filter((f) => !program.includes(f)));
 
   const server = await startServer(site);
   const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
@@ -243,7 +247,8 @@ async function main() {
     await page.mouse.down();
     await page.mouse.up();
   });
-  const keyMs = await pressToPicture(page, () => page.keyboard.press('ArrowRight'));
+  // Back again with the key, so that the pages last for both (27 pages).
+  const keyMs = await pressToPicture(page, () => page.keyboard.press('ArrowLeft'));
   await page.close();
 
   const url = `${server.url}/index.html`;
@@ -256,12 +261,13 @@ async function main() {
   const kB = (n) => `${(n / 1000).toFixed(0)} kB`;
   console.log('| Measure (median) | Value | Goal |');
   console.log('|---|---|---|');
-  console.log(`| size of the folder (page, program, tunes) | ${kB(raw)}, ${kB(gzipped)} gzipped | ≤ 1500 kB, ≤ 700 kB gzipped |`);
+  console.log(`| size of the folder (wasm + js + tunes) | ${kB(raw)}, ${kB(gzipped)} gzipped | ≤ 1500 kB, ≤ 700 kB gzipped |`);
+  console.log(`| the page around it (index.html, page.js, its icon) | ${kB(pageRaw)}, ${kB(pageGzipped)} gzipped | ≤ 40 kB, ≤ 12 kB gzipped |`);
   console.log(`| navigation to title shown | ${median(titleMs).toFixed(0)} ms | ≤ 200 ms |`);
   console.log(`| renderer processor, page waiting ${idleSeconds} s, music off | ${idle.off.toFixed(2)} % | ≤ 1 % of a core |`);
   console.log(`| renderer processor, page waiting ${idleSeconds} s, music on | ${idle.on.toFixed(2)} % | ≤ 3 % of a core |`);
   console.log(`| next-page click to the new page on the canvas | ${turnMs.toFixed(1)} ms | the next animation frame (16.7 ms) |`);
-  console.log(`| next-page key (→) to the new page on the canvas | ${keyMs.toFixed(1)} ms | the next animation frame (16.7 ms) |`);
+  console.log(`| previous-page key (←) to the new page on the canvas | ${keyMs.toFixed(1)} ms | the next animation frame (16.7 ms) |`);
   console.log(`| text of an article page on a 390 x 844 phone (picture ${phone.width} px wide) | ${phone.smallest} CSS px at the smallest | at least 16 CSS px |`);
   console.log(`| picture on a 1920 x 1080 screen as console lines arrive | ${steady} | 1280 x 960 whatever the console holds |`);
   console.log(`| Lighthouse accessibility and best practices, phone; desktop | ${lighthouse ? lighthouse.join('; ') : 'not measured: npm ci in bench'} | 100 and 100 |`);
