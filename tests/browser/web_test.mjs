@@ -632,6 +632,10 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await expectHighlight(page, [10, 300, 152, 162]);  // where it was
       await key('Tab');
       await expectHighlight(page, [10, 300, 165, 175]);  // on to the sixth
+      await key('ArrowRight');
+      await expectHighlight(page, [330, 620, 152, 162]);  // the right column's nearest row, the first of two
+      await key('ArrowLeft');
+      await expectHighlight(page, [10, 300, 152, 162]);
 
       await key('m');
       await waitScreen(page, 'Zene beállítás');
