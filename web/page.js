@@ -399,8 +399,10 @@
       if (i < 0) i = key === 'ArrowUp' || key === 'End' ? entries.length - 1 : 0;
     } else {
       const areaOf = (k) => area('entry', Number(entries[k].dataset.number));
+      // The left column is where the first entry stands.
+      const inRight = (a) => a.x1 > areaOf(0).x1;
       const here = areaOf(i);
-      const right = here.x1 >= 320;
+      const right = inRight(here);
       if (key === 'ArrowDown') i = Math.min(i + 1, entries.length - 1);
       else if (key === 'ArrowUp') i = Math.max(i - 1, 0);
       else if (key === 'Home') i = 0;
@@ -409,7 +411,7 @@
         let best = i;
         entries.forEach((b, k) => {
           const a = areaOf(k);
-          if ((a.x1 >= 320) === right) return;
+          if (inRight(a) === right) return;
           if (best === i || Math.abs(a.y1 - here.y1) < Math.abs(areaOf(best).y1 - here.y1)) best = k;
         });
         i = best;
