@@ -207,9 +207,11 @@
     return b;
   }
 
-  // The areas of the frame's bar that act on this screen, as buttons.
+  // The areas of the frame's bar that act on this screen, as buttons, in the
+  // bar's order from left to right.
   function showActions(r) {
-    actions.replaceChildren(...r.areas.filter((a) => kActions[a.action]).map((a) => {
+    const bar = r.areas.filter((a) => kActions[a.action]).sort((a, b) => a.x1 - b.x1);
+    actions.replaceChildren(...bar.map((a) => {
       const { label, hint, keys } = kActions[a.action];
       return areaButton(a, label, hint, keys);
     }));
