@@ -12,7 +12,7 @@
 #include "testing/headless.h"
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2], FindModuleFolder());
+  if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2]);
   if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: rix4-pages DIR\n       rix4-pages --site DIR\n");
     return 2;

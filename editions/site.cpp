@@ -1,5 +1,7 @@
 #include "editions/site.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -10,12 +12,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/shell.h"
 #include "articles/article.h"
 #include "editions/site_audio.h"
 #include "editions/site_files.h"
 #include "editions/site_text.h"
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/sdl/module_files.h"
 #include "testing/frame_png.h"
 #include "testing/headless.h"
 
@@ -23,12 +30,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kModules[] = {"rix4_1.s3m", "rix4_2.s3m"};
 // Room for tunes of four minutes each within the site's few megabytes, and
 // still clean for music of synthesized instruments.
 constexpr int kTuneBitrate = 56000;
 constexpr int kBestCompression = 9;
 constexpr int kTextColumns = 77;
+
+// The site's colours are the screen's, from its palette: links in the
+// contents' light cyan, headings in its yellow, quiet words grey, and every
+// colour an article line is drawn in. The page around them is darker than
+// black, so that the pictures stand out.
+constexpr int kLinkColour = 11;
+constexpr int kHeadingColour = 14;
+constexpr int kQuietColour = 7;
+constexpr int kPageColour = 15;
 
 constexpr std::string_view kIssue = "RIX #4";
 constexpr std::string_view kIssueLine = "magyar PC-s lemezújság, 1996–97";
@@ -81,16 +96,8 @@ std::string MarkdownInline(std::string_view s) {
   return out;
 }
 
-// Columns a UTF-8 text takes in a monospaced font: one per character.
-std::size_t Columns(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 std::string PaddedTo(std::string line, char fill) {
-  const std::size_t used = Columns(line);
+  const std::size_t used = platform::CountCodePoints(line);
   if (used < kTextColumns) line.append(kTextColumns - used, fill);
   return line;
 }
@@ -124,7 +131,7 @@ std::string Kilobytes(std::uintmax_t bytes) { return std::to_string((bytes + 512
 struct Entry {
   int number = 0;
   const Article* article = nullptr;
-  const ContentsEntry* contents = nullptr;
+  const SiteContentsEntry* contents = nullptr;
   std::string group;
   int column = 0;
   std::string title;  // trimmed, UTF-8
@@ -141,21 +148,18 @@ struct Tune {
 };
 
 struct Issue {
-  Contents contents;
+  SiteContents contents;
   std::vector<Entry> entries;  // in contents order, entry k at [k - 1]
   std::vector<Tune> tunes;
 };
 
 Issue ReadIssue() {
   Issue issue;
-  std::string error;
-  auto contents = ReadContents(&error);
-  if (!contents) throw SiteError(error);
-  issue.contents = std::move(*contents);
+  issue.contents = ReadContents();
   issue.entries.resize(kArticleCount);
   for (int column = 0; column < 2; ++column) {
-    for (const ContentsGroup& group : issue.contents.columns[column]) {
-      for (const ContentsEntry& c : group.entries) {
+    for (const SiteContentsGroup& group : issue.contents.columns[column]) {
+      for (const SiteContentsEntry& c : group.entries) {
         Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
         e.number = c.number;
         e.article = &ArticleCatalogue[static_cast<std::size_t>(c.number - 1)];
@@ -197,31 +201,50 @@ void WritePictures(SiteFiles& files) {
 
 // ---- tunes --------------------------------------------------------------------
 
-void CheckModules(const fs::path& module_dir) {
-  for (std::string_view name : kModules) {
-    std::error_code ec;
-    if (!fs::is_regular_file(module_dir / name, ec))
-      throw SiteError(std::string(name) + " not found in " + module_dir.string() +
-                      " (the build writes the tunes beside the program)");
-  }
+// A tune as the magazine finds it: where it looks and by its rules (the
+// current directory first, then its data folder), under the name it plays.
+struct ModuleFile {
+  std::string name;  // as the site names it: rix4_1.s3m
+  std::vector<std::uint8_t> bytes;
+};
+
+std::string Folders(const std::vector<std::string>& folders) {
+  std::string where;
+  for (const std::string& folder : folders)
+    where += (where.empty() ? "" : ", ") + (folder == "." ? std::string("the current directory") : folder);
+  return where;
 }
 
-std::vector<Tune> WriteTunes(const fs::path& module_dir, SiteFiles& files) {
+ModuleFile ReadModule(std::string_view stored_name) {
+  ModuleFile module{platform::DosFileName(stored_name).value_or(std::string(stored_name)), {}};
+  const std::vector<std::string> folders = platform::ModuleFolders();
+  int fd = -1;
+  std::string path;
+  if (const platform::KitError code = platform::OpenModuleFile(stored_name, folders, fd, path)) {
+    if (code == platform::kit_error::kFileDoesNotExist)
+      throw SiteError(module.name + " not found in " + Folders(folders) + ", where the magazine looks for it");
+    throw SiteError("cannot open " + module.name + " in " + Folders(folders));
+  }
+  std::uint8_t chunk[16384];
+  ssize_t n = 0;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) module.bytes.insert(module.bytes.end(), chunk, chunk + n);
+  ::close(fd);
+  if (n < 0) throw SiteError("cannot read " + path);
+  return module;
+}
+
+std::vector<Tune> WriteTunes(const std::vector<ModuleFile>& modules, SiteFiles& files) {
   std::vector<Tune> tunes;
-  for (std::string_view name : kModules) {
-    const fs::path module = module_dir / name;
+  for (const ModuleFile& module : modules) {
     Tune tune;
-    tune.module = std::string(name);
-    tune.audio = fs::path(name).replace_extension(".opus").string();
-    std::ifstream in(module, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) throw SiteError("cannot read " + module.string());
+    tune.module = module.name;
+    tune.audio = fs::path(module.name).replace_extension(".opus").string();
+    tune.module_bytes = module.bytes.size();
     std::string error;
-    auto encoded = EncodeTune(module.string(), kTuneBitrate, &error);
+    auto encoded = EncodeTune(module.bytes, module.name, kTuneBitrate, &error);
     if (!encoded) throw SiteError(error);
     tune.encoded = std::move(*encoded);
-    tune.module_bytes = bytes.size();
-    files.Write("music/" + tune.module, bytes);
+    files.Write("music/" + tune.module, std::string(module.bytes.begin(), module.bytes.end()));
     files.Write("music/" + tune.audio, tune.encoded.ogg);
     tunes.push_back(std::move(tune));
   }
@@ -248,7 +271,7 @@ std::string Opening(const std::vector<TextRow>& rows) {
     std::istringstream in(row.text);
     std::string word;
     while (in >> word) {
-      if (Columns(words) + Columns(word) > 140) return words + " …";
+      if (platform::CountCodePoints(words) + platform::CountCodePoints(word) > 140) return words + " …";
       if (!words.empty()) words += ' ';
       words += word;
     }
@@ -261,7 +284,7 @@ std::string RowHtml(const TextRow& row) {
   if (text.empty()) return text;
   std::string classes;
   if (row.font == 7) classes = "script";
-  if (row.color != 15) classes += (classes.empty() ? "c" : " c") + std::to_string(row.color);
+  if (row.color != kPageColour) classes += (classes.empty() ? "c" : " c") + std::to_string(row.color);
   return classes.empty() ? text : "<span class=\"" + classes + "\">" + text + "</span>";
 }
 
@@ -313,9 +336,9 @@ std::string IndexHtml(const Issue& issue) {
     << "<h2>Tartalomjegyzék</h2>\n<div class=\"contents\">\n";
   for (const auto& column : issue.contents.columns) {
     h << "<div class=\"column\">\n";
-    for (const ContentsGroup& group : column) {
+    for (const SiteContentsGroup& group : column) {
       h << "<section>\n<h3>" << Html(group.heading) << "</h3>\n<ul>\n";
-      for (const ContentsEntry& c : group.entries) {
+      for (const SiteContentsEntry& c : group.entries) {
         const Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
         h << "<li><a href=\"" << PageName(c.number, 1) << ".html\">" << Html(c.label) << "</a> <span class=\"author\">"
           << Html(c.author) << "</span> · <span class=\"pages\">" << e.PageCount() << " oldal</span></li>\n";
@@ -344,24 +367,39 @@ std::string IndexHtml(const Issue& issue) {
   return h.str();
 }
 
-constexpr std::string_view kStyle =
-    R"(body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;
-  font-family: sans-serif; line-height: 1.4; }
-a { color: #55ffff; }
-a:visited { color: #aaaaff; }
-h1, h2, h3 { color: #ffff55; }
-h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }
-img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }
-.bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }
-.indicator { color: #aaaaaa; }
-.meta, .author, .pages { color: #aaaaaa; }
-.contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }
-.column { flex: 1 1 20rem; }
-ul { margin: 0; padding-left: 1.2rem; }
-pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: #ffffff; }
-.c7 { color: #aaaaaa; } .c10 { color: #55ff55; } .c14 { color: #ffff55; }
-.script { font-style: italic; }
-)";
+std::string Css(int colour) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(platform::kPalette[static_cast<std::size_t>(colour)]));
+  return buf;
+}
+
+std::string Style(const Issue& issue) {
+  std::set<int> line_colours;
+  for (const Entry& e : issue.entries)
+    for (const auto& rows : e.pages)
+      for (const TextRow& row : rows)
+        if (row.color != kPageColour && !row.text.empty()) line_colours.insert(row.color);
+  std::ostringstream css;
+  css << "body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;\n"
+      << "  font-family: sans-serif; line-height: 1.4; }\n"
+      << "a { color: " << Css(kLinkColour) << "; }\n"
+      << "a:visited { color: #aaaaff; }\n"
+      << "h1, h2, h3 { color: " << Css(kHeadingColour) << "; }\n"
+      << "h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }\n"
+      << "img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }\n"
+      << ".bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }\n"
+      << ".indicator { color: " << Css(kQuietColour) << "; }\n"
+      << ".meta, .author, .pages { color: " << Css(kQuietColour) << "; }\n"
+      << ".contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }\n"
+      << ".column { flex: 1 1 20rem; }\n"
+      << "ul { margin: 0; padding-left: 1.2rem; }\n"
+      << "pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: " << Css(kPageColour) << "; }\n";
+  const char* gap = "";
+  for (int colour : line_colours)
+    css << std::exchange(gap, " ") << ".c" << colour << " { color: " << Css(colour) << "; }";
+  css << "\n.script { font-style: italic; }\n";
+  return css.str();
+}
 
 // ---- the text editions --------------------------------------------------------
 
@@ -430,20 +468,14 @@ std::string CatalogueJson(const Issue& issue) {
 
 }  // namespace
 
-fs::path FindModuleFolder() {
-  std::error_code ec;
-  if (fs::exists(kModules[0], ec)) return fs::current_path(ec);
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path(".") : self.parent_path();
-}
-
-int WriteSite(const fs::path& dir, const fs::path& module_dir) {
+int WriteSite(const fs::path& dir) {
   try {
-    CheckModules(module_dir);
+    // Both tunes are read before anything is written.
+    const std::vector<ModuleFile> modules = {ReadModule(kFirstModule), ReadModule(kSecondModule)};
     SiteFiles files(dir);
     Issue issue = ReadIssue();
     WritePictures(files);
-    issue.tunes = WriteTunes(module_dir, files);
+    issue.tunes = WriteTunes(modules, files);
 
     int pages = 0;
     for (const Entry& e : issue.entries) {
@@ -451,7 +483,7 @@ int WriteSite(const fs::path& dir, const fs::path& module_dir) {
         files.Write(PageName(e.number, p) + ".html", ArticlePageHtml(e, p));
     }
     files.Write("index.html", IndexHtml(issue));
-    files.Write("rix4.css", std::string(kStyle));
+    files.Write("rix4.css", Style(issue));
     files.Write("rix4.txt", PlainText(issue));
     files.Write("rix4.md", Markdown(issue));
     files.Write("catalogue.json", CatalogueJson(issue));

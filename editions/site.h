@@ -7,10 +7,7 @@
 
 #include <filesystem>
 
-// Where the two modules are looked for when no folder is given: the current
-// directory, then the folder the program itself lives in.
-std::filesystem::path FindModuleFolder();
-
-// Writes the site into dir (created if need be), reading the tunes from
-// module_dir. Returns the exit code: 0, or 1 after a message on stderr.
-int WriteSite(const std::filesystem::path& dir, const std::filesystem::path& module_dir);
+// Writes the site into dir (created if need be), with the tunes found where
+// the magazine finds them. Returns the exit code: 0, or 1 after a message on
+// stderr.
+int WriteSite(const std::filesystem::path& dir);

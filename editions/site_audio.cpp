@@ -2,11 +2,8 @@
 
 #include <opus/opusenc.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/render/module_render.h"
 
@@ -25,7 +22,8 @@ struct CommentsDeleter {
 
 }  // namespace
 
-std::optional<EncodedTune> EncodeTune(const std::string& path, int bitrate_bps, std::string* error) {
+std::optional<EncodedTune> EncodeTune(std::span<const std::uint8_t> module, const std::string& name, int bitrate_bps,
+                                      std::string* error) {
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -61,18 +59,15 @@ std::optional<EncodedTune> EncodeTune(const std::string& path, int bitrate_bps, 
     }
     const int status = ope_encoder_write(enc.get(), buffer.samples, buffer.frames);
     if (status == OPE_OK) return true;
-    sink_error = std::string("cannot encode ") + path + ": " + ope_strerror(status);
+    sink_error = "cannot encode " + name + ": " + ope_strerror(status);
     return false;
   };
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return fail("cannot read the module " + path);
-  const std::vector<std::uint8_t> module((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::string render_error;
   const auto rendered = platform::RenderModuleOnce(module, {kRate, kLongestSeconds, {}}, sink, &render_error);
-  if (!rendered) return fail(sink_error.empty() ? render_error + " " + path : sink_error);
-  if (!enc) return fail(path + " holds no music");
+  if (!rendered) return fail(sink_error.empty() ? render_error + " " + name : sink_error);
+  if (!enc) return fail(name + " holds no music");
   if (const int status = ope_encoder_drain(enc.get()); status != OPE_OK)
-    return fail(std::string("cannot encode ") + path + ": " + ope_strerror(status));
+    return fail("cannot encode " + name + ": " + ope_strerror(status));
   tune.title = rendered->title;
   tune.seconds = static_cast<double>(rendered->frames) / kRate;
   return tune;

@@ -2,7 +2,9 @@
 // The tunes for the archive site: one loop of a module rendered with libxmp
 // and encoded as Ogg Opus, which every current browser plays.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 struct EncodedTune {
@@ -11,7 +13,8 @@ struct EncodedTune {
   std::string ogg;     // the Ogg Opus file
 };
 
-// Renders the module at path once through (to where it would start again)
-// and encodes it at bitrate_bps. nullopt, with a message in *error, when the
-// module cannot be read.
-std::optional<EncodedTune> EncodeTune(const std::string& path, int bitrate_bps, std::string* error);
+// Renders the module once through (to where it would start again) and
+// encodes it at bitrate_bps, in memory. nullopt, with a message in *error
+// that names the module, when libxmp cannot read it or the encoder fails.
+std::optional<EncodedTune> EncodeTune(std::span<const std::uint8_t> module, const std::string& name, int bitrate_bps,
+                                      std::string* error);

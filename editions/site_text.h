@@ -28,21 +28,19 @@ struct TextRow {
 // page's line breaks. Nothing follows the last line.
 std::vector<TextRow> PageText(const ArticlePage& page);
 
-// The contents screen read as a reader reads it: two columns of groups, each
-// a heading over its entries.
-struct ContentsEntry {
+// The contents screen as a reader reads it, in UTF-8: two columns of groups,
+// each a heading over its entries.
+struct SiteContentsEntry {
   int number = 0;      // 1..41, the catalogue entry it opens
-  std::string label;   // UTF-8, as the row shows it
+  std::string label;   // as the row shows it
   std::string author;  // the author tag after the '/'
 };
-struct ContentsGroup {
-  std::string heading;  // UTF-8
-  std::vector<ContentsEntry> entries;
+struct SiteContentsGroup {
+  std::string heading;
+  std::vector<SiteContentsEntry> entries;
 };
-struct Contents {
-  std::array<std::vector<ContentsGroup>, 2> columns;  // left, right
+struct SiteContents {
+  std::array<std::vector<SiteContentsGroup>, 2> columns;  // left, right
 };
 
-// nullopt, with a message in *error, when a row does not read as entries
-// ("label padded to 28 characters, '/', author tag").
-std::optional<Contents> ReadContents(std::string* error);
+SiteContents ReadContents();

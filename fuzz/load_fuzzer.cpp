@@ -15,7 +15,7 @@
 #include "music/music.h"
 #include "music/private/state.h"
 #include "platform/process.h"
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ModuleHandle module = MusicPlayModule("rix4_1.s3m(1)", 0);
     playing = true;
     std::uint8_t out[2000];
-    kit.Mix(out, sizeof out);
+    platform::SdlSoundKitProbe(kit).Mix(out, sizeof out);
     MusicStopModule(module);
     MusicClose();
   } catch (const platform::ProgramExit& exit) {

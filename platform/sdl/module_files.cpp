@@ -84,7 +84,16 @@ std::vector<std::string> ModuleFolders() {
   if (n > 0 && static_cast<std::size_t>(n) < sizeof exe) {
     const std::string program(exe, static_cast<std::size_t>(n));
     const std::size_t slash = program.rfind('/');
-    if (slash != std::string::npos) folders.push_back(program.substr(0, slash + 1) + RIX4_DATA_DIR_FROM_BIN);
+    if (slash == std::string::npos) return folders;
+#ifdef RIX4_BUILD_TREE
+    // Started where it was built, the program plays the tunes the build
+    // writes beside it; installed anywhere, it is never in that folder.
+    if (program.substr(0, slash) == RIX4_BUILD_TREE) {
+      folders.push_back(RIX4_BUILD_TREE);
+      return folders;
+    }
+#endif
+    folders.push_back(program.substr(0, slash + 1) + RIX4_DATA_DIR_FROM_BIN);
   }
 #endif
   return folders;

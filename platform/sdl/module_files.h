@@ -19,7 +19,9 @@ namespace platform {
 inline constexpr std::uint64_t kMaxModuleBytes = std::uint64_t{32} << 20;
 
 // The folders searched for modules, in order: "." and, when the program's
-// own location can be read, the data folder relative to it.
+// own location can be read, the data folder relative to it; for a program
+// started in the build tree it was built in, that tree's own folder, where
+// the build writes the tunes.
 std::vector<std::string> ModuleFolders();
 
 // Opens the module `name` (the 8.3 rule of DosFileName) from the first of

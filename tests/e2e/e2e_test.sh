@@ -5,7 +5,7 @@
 # draws, the console lines in their order, the exit code, and the sound that
 # SDL's disk audio driver writes to a file.
 #
-# usage: e2e_test.sh reading|close RIX4 RIX4_PAGES E2E_TOOL
+# usage: e2e_test.sh MODE RIX4 RIX4_PAGES E2E_TOOL, where MODE is one of
 #   reading  title, contents, "Goldeneye" and its pages, home, the music
 #            screen with choices 2 and 3, home, the exit button
 #   close    the window closed by the window system while a page is shown
@@ -19,6 +19,8 @@
 #   reader-gone  the console read by `head -3`, which leaves after the start
 #            lines: the device lines written into the closed pipe change
 #            nothing, the second tune plays, SIGTERM ends it
+#   built    the program where the build put it, started from a folder
+#            without tunes: it plays the build's own; then SIGTERM
 # Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
 # Set RIX4_E2E_KEEP=1 to keep the working directory.
 
@@ -73,7 +75,9 @@ if [ "$mode" = installed ]; then
   rix4=$work/prefix/bin/rix4 tunes=$work/prefix/share/rix4
 fi
 tunes_dir=$(dirname "$built")
-if [ -f "$tunes_dir/rix4_1.s3m" ] && [ -f "$tunes_dir/rix4_2.s3m" ]; then
+if [ "$mode" = built ]; then
+  [ -f "$tunes_dir/rix4_1.s3m" ] || skip "no tunes in the build directory"
+elif [ -f "$tunes_dir/rix4_1.s3m" ] && [ -f "$tunes_dir/rix4_2.s3m" ]; then
   cp "$tunes_dir/rix4_1.s3m" "$tunes_dir/rix4_2.s3m" "$tunes/"
 else
   "$tool" tunes "$tunes" || skip "no tunes in the build directory and none could be written"
@@ -264,7 +268,7 @@ expect_sound "first tune"
 # first second of the first tune.
 head -c 176400 "$work/audio.raw" >"$work/first-tune.raw"
 
-if [ "$mode" = installed ]; then
+if [ "$mode" = installed ] || [ "$mode" = built ]; then
   # SIGTERM reaches a page that sleeps with no timer: the orderly exit.
   sleep 0.5
   kill -TERM "$rix4_pid"

@@ -11,7 +11,7 @@
 #include "music/music.h"
 #include "music/private/state.h"
 #include "platform/process.h"
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 #include "testing/recording_kit.h"
 #include "testing/test_machine.h"
 #include "tests/support/scratch_folder.h"
@@ -99,7 +99,7 @@ TEST_P(ModuleFixture, EndsTheSameOnTheRealKit) {
     platform::InstallSoundKit(&kit);
     exit_code = PlayAndStop(machine);
     std::vector<std::uint8_t> out(4000, 0xAA);
-    kit.Mix(out.data(), out.size());
+    platform::SdlSoundKitProbe(kit).Mix(out.data(), out.size());
     EXPECT_EQ(std::count(out.begin(), out.end(), 0), 4000) << "nothing left playing";
     platform::InstallSoundKit(nullptr);
   }

@@ -17,7 +17,7 @@
 #include "music/private/state.h"
 #include "platform/process.h"
 #include "platform/sdl/module_files.h"
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 #include "testing/test_machine.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mixed_output.h"
@@ -66,6 +66,7 @@ class SdlKit : public ::testing::Test {
   ScratchFolder folder{"rix4-music"};
   const fs::path& directory = folder.path();
   ModuleHandle playing = nullptr;  // the module that plays, held as the shell holds it
+  platform::SdlSoundKitProbe probe() { return platform::SdlSoundKitProbe(*kit); }
 
   void SetUp() override {
     platform::InstallMachine(&machine);
@@ -105,7 +106,7 @@ TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
             -1);
   EXPECT_EQ(module->channel_count, 4);
   EXPECT_EQ(kit->switches.ModuleFormat, 0);
-  EXPECT_NE(kit->LoadedFormat(module).find("S3M"), std::string::npos) << kit->LoadedFormat(module);
+  EXPECT_NE(probe().LoadedFormat(module).find("S3M"), std::string::npos) << probe().LoadedFormat(module);
 
   const std::vector<int> samples = Render(2.0);
   const std::size_t per_second = 44100 * 2;
@@ -114,7 +115,7 @@ TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
   EXPECT_LT(Peak(samples, per_second * 20 / 100, per_second * 23 / 100), 50);
   // ...and sounds again after each time round.
   EXPECT_GT(Peak(samples, per_second * 175 / 100, per_second * 2), 1000);
-  EXPECT_GE(kit->loops(), 7);
+  EXPECT_GE(probe().loops(), 7);
 
   ASSERT_EQ(Run([&] {
               MusicStopModule(module);
@@ -153,7 +154,7 @@ TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
   EXPECT_LT(Peak(samples, 300 * per_ms, 940 * per_ms), 50) << "order 1 is silent";
   EXPECT_GT(Peak(samples, 1000 * per_ms, 1100 * per_ms), 1000) << "the note again after the first time round";
   EXPECT_GT(Peak(samples, 1960 * per_ms, 2100 * per_ms), 1000) << "and after the second";
-  EXPECT_EQ(kit->loops(), 2);
+  EXPECT_EQ(probe().loops(), 2);
 
   ASSERT_EQ(Run([&] {
               MusicStopModule(playing);
@@ -253,8 +254,8 @@ TEST_P(HeaderTable, PicksThePlayer) {
   EXPECT_EQ(kit->switches.ModuleFormat, c.module_format);
   EXPECT_EQ(module->channel_count, c.channels);
   // Played by the player the header chose, not by whatever else the file resembles.
-  EXPECT_EQ(kit->LoadedFormat(module).find("S3M") != std::string::npos, c.module_format == 0)
-      << kit->LoadedFormat(module);
+  EXPECT_EQ(probe().LoadedFormat(module).find("S3M") != std::string::npos, c.module_format == 0)
+      << probe().LoadedFormat(module);
   EXPECT_GT(Peak(Render(0.1), 0, 8820), 1000);
 }
 
@@ -380,7 +381,7 @@ TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
               }),
               -1);
     Render(8.0);
-    const int loops = kit->loops();
+    const int loops = probe().loops();
     EXPECT_EQ(Run([&] {
                 MusicStopModule(playing);
                 MusicClose();
@@ -414,9 +415,9 @@ TEST_F(SdlKit, OutputFormatFollowsTheRequest) {
                 playing = MusicPlayModule("rix4_1.s3m(1)", 0);
               }),
               -1);
-    EXPECT_EQ(kit->rate_hz(), c.rate);
-    EXPECT_EQ(kit->output_channels(), c.channels);
-    EXPECT_EQ(kit->bytes_per_sample(), c.bytes);
+    EXPECT_EQ(probe().rate_hz(), c.rate);
+    EXPECT_EQ(probe().output_channels(), c.channels);
+    EXPECT_EQ(probe().bytes_per_sample(), c.bytes);
     EXPECT_GT(Peak(Render(0.1), 0, static_cast<std::size_t>(c.rate / 10 * c.channels)), 10);
     ASSERT_EQ(Run([&] {
                 MusicStopModule(playing);

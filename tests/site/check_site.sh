@@ -24,7 +24,8 @@ for page in "$work"/site/*.html; do
 done
 echo "tidy: $(ls "$work"/site/*.html | wc -l) pages without an error or a warning"
 
-node "$root/tests/site/check_site.mjs" "$work/site" "$root/articles/texts" "$work/pictures" "$build"
+node "$root/tests/site/check_site.mjs" "$work/site" "$root/articles/texts" "$work/pictures" "$build" \
+  "$("$build/tools/artc/rix4-artc" --grid)"
 
 # What a user can get wrong: each ends with exit code 1, a message, and no site.
 expect_failure() {  # expect_failure WHAT MESSAGE_PART COMMAND...
@@ -34,14 +35,17 @@ expect_failure() {  # expect_failure WHAT MESSAGE_PART COMMAND...
   [ "$code" = 1 ] || fail "$what: exit code $code, not 1"
   [[ $out == *"$part"* ]] || fail "$what: the message \"$out\" does not say \"$part\""
 }
-mkdir -p "$work/bare" "$work/broken" "$work/cwd"
-cp "$pages" "$work/bare/"
-cp "$pages" "$build/rix4_2.s3m" "$work/broken/"
+# The tunes are looked for as the magazine looks for them: in the current
+# directory, then in the data folder beside the program (in its build tree,
+# where the build writes them).
+mkdir -p "$work/bare/bin" "$work/broken" "$work/cwd"
+cp "$pages" "$work/bare/bin/"
+cp "$build/rix4_2.s3m" "$work/broken/"
 echo "not a module" >"$work/broken/rix4_1.s3m"
 touch "$work/a-file"
-(cd "$work/cwd" && expect_failure "no tunes beside the program" "rix4_1.s3m not found" "$work/bare/rix4-pages" --site "$work/none")
+(cd "$work/cwd" && expect_failure "no tunes where the magazine looks" "rix4_1.s3m not found" "$work/bare/bin/rix4-pages" --site "$work/none")
 [ ! -e "$work/none" ] || fail "without its tunes rix4-pages still began a site"
-(cd "$work/cwd" && expect_failure "a broken tune" "cannot read the module" "$work/broken/rix4-pages" --site "$work/broken-site")
+(cd "$work/broken" && expect_failure "a broken tune in the current directory" "cannot read the module" "$pages" --site "$work/broken-site")
 expect_failure "a file where the site should go" "cannot create" "$pages" --site "$work/a-file"
 code=0; "$pages" --site >/dev/null 2>&1 || code=$?
 [ "$code" = 2 ] || fail "rix4-pages --site without a folder: exit code $code, not 2"

@@ -72,7 +72,8 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
     const openmpt::module reference(bytes.data(), bytes.size(), log);
 
     std::string error;
-    const auto tune = EncodeTune(module.string(), 48000, &error);
+    const std::vector<std::uint8_t> module_bytes(bytes.begin(), bytes.end());
+    const auto tune = EncodeTune(module_bytes, name, 48000, &error);
     ASSERT_TRUE(tune) << error;
     EXPECT_EQ(tune->title, reference.get_metadata("title"));
     EXPECT_NEAR(tune->seconds, reference.get_duration_seconds(), 0.5);
@@ -85,12 +86,18 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
 }
 
 TEST_F(SiteTunes, SaysWhatWentWrong) {
-  std::ofstream(dir_ / "junk.s3m") << "not a module";
-  for (const fs::path& module : {dir_ / "missing.s3m", dir_ / "junk.s3m"}) {
+  struct Case {
+    std::string module, name;
+  } cases[] = {
+      {"not a module", "junk.s3m"},
+      {"", "empty.s3m"},
+  };
+  for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(EncodeTune(module.string(), 48000, &error)) << module;
+    const std::vector<std::uint8_t> bytes(c.module.begin(), c.module.end());
+    EXPECT_FALSE(EncodeTune(bytes, c.name, 48000, &error)) << c.name;
     EXPECT_NE(error.find("cannot read the module"), std::string::npos) << error;
-    EXPECT_NE(error.find(module.filename().string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.name), std::string::npos) << error;
   }
 }
 
