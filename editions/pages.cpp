@@ -1,6 +1,6 @@
 // rix4-pages DIR: runs the magazine headless and writes every screen it
 // shows as a 640 x 480 PNG in the 16-colour palette.
-// rix4-pages --site DIR: writes the issue as a static site (tools/pages/site.h).
+// rix4-pages --site DIR: writes the issue as a static site (editions/site.h).
 
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   bool failed = false;
   machine.on_show = [&](const Frame& frame, bool) {
     const std::string& name = tour.names[machine.next_step];
-    if (name.empty()) return;
+    if (name.empty() || failed) return;  // the first failure is the one to tell
     std::string error;
     if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error)) {
       std::fprintf(stderr, "rix4-pages: %s\n", error.c_str());

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
-#include <set>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +18,7 @@
 #include "app/shell.h"
 #include "articles/article.h"
 #include "editions/site_audio.h"
+#include "editions/site_files.h"
 #include "editions/site_text.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
@@ -125,13 +126,6 @@ std::string Minutes(double seconds) {
 
 std::string Kilobytes(std::uintmax_t bytes) { return std::to_string((bytes + 512) / 1024) + " KB"; }
 
-void WriteFile(const fs::path& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary);
-  out << contents;
-  out.close();
-  if (!out) throw SiteError("cannot write " + path.string());
-}
-
 // ---- the issue as the site sees it ------------------------------------------
 
 struct Entry {
@@ -183,22 +177,26 @@ Issue ReadIssue() {
 // ---- pictures -----------------------------------------------------------------
 
 // Runs the magazine through every screen, as rix4-pages does, and keeps the
-// pictures the site shows.
-void WritePictures(const fs::path& dir) {
+// pictures the site shows. The first failure ends the writing.
+void WritePictures(SiteFiles& files) {
   const Tour tour = MakeTour();
   platform::TestMachine machine;
   machine.script = tour.steps;
   std::string failure;
   machine.on_show = [&](const Frame& frame, bool) {
     const std::string& name = tour.names[machine.next_step];
-    if (name.empty() || !(name == "title" || name == "contents" || name.starts_with("article-"))) return;
-    std::string error;
-    if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error, kBestCompression) && failure.empty())
-      failure = error;
+    if (!failure.empty() || name.empty() || !(name == "title" || name == "contents" || name.starts_with("article-")))
+      return;
+    const std::optional<std::string> png = EncodeFramePng(frame, kBestCompression, &failure);
+    try {
+      if (png) files.Write("img/" + name + ".png", *png);
+    } catch (const SiteFileError& e) {
+      failure = e.what();
+    }
   };
   const HeadlessRun run = RunHeadless(machine);
-  if (!run.exit_code || *run.exit_code != 0) throw SiteError("the magazine did not end normally");
   if (!failure.empty()) throw SiteError(failure);
+  if (!run.exit_code || *run.exit_code != 0) throw SiteError("the magazine did not end normally");
 }
 
 // ---- tunes --------------------------------------------------------------------
@@ -235,18 +233,19 @@ ModuleFile ReadModule(std::string_view stored_name) {
   return module;
 }
 
-std::vector<Tune> WriteTunes(const std::vector<ModuleFile>& modules, const fs::path& dir) {
+std::vector<Tune> WriteTunes(const std::vector<ModuleFile>& modules, SiteFiles& files) {
   std::vector<Tune> tunes;
   for (const ModuleFile& module : modules) {
     Tune tune;
     tune.module = module.name;
     tune.audio = fs::path(module.name).replace_extension(".opus").string();
-    WriteFile(dir / tune.module, std::string(module.bytes.begin(), module.bytes.end()));
     tune.module_bytes = module.bytes.size();
     std::string error;
-    auto encoded = EncodeTune(module.bytes, module.name, (dir / tune.audio).string(), kTuneBitrate, &error);
+    auto encoded = EncodeTune(module.bytes, module.name, kTuneBitrate, &error);
     if (!encoded) throw SiteError(error);
     tune.encoded = std::move(*encoded);
+    files.Write("music/" + tune.module, std::string(module.bytes.begin(), module.bytes.end()));
+    files.Write("music/" + tune.audio, tune.encoded.ogg);
     tunes.push_back(std::move(tune));
   }
   return tunes;
@@ -467,50 +466,34 @@ std::string CatalogueJson(const Issue& issue) {
   return j.str();
 }
 
-// Pages of an earlier run that this one did not write (an article that has
-// lost pages since) would still be found by a search engine; they go. Only
-// names of the site's own pattern are touched.
-void RemoveStalePages(const fs::path& dir, std::string_view extension, const std::set<std::string>& written) {
-  static const std::regex kOwn(R"(article-\d\d-\d\d)");
-  for (const fs::directory_entry& file : fs::directory_iterator(dir)) {
-    const fs::path name = file.path().filename();
-    if (name.extension() == extension && std::regex_match(name.stem().string(), kOwn) &&
-        !written.contains(name.stem().string()) && file.is_regular_file())
-      fs::remove(file.path());
-  }
-}
-
 }  // namespace
 
 int WriteSite(const fs::path& dir) {
   try {
+    // Both tunes are read before anything is written.
     const std::vector<ModuleFile> modules = {ReadModule(kFirstModule), ReadModule(kSecondModule)};
-    std::error_code ec;
-    fs::create_directories(dir / "img", ec);
-    if (!ec) fs::create_directories(dir / "music", ec);
-    if (ec) throw SiteError("cannot create " + dir.string() + ": " + ec.message());
-
+    SiteFiles files(dir);
     Issue issue = ReadIssue();
-    WritePictures(dir / "img");
-    issue.tunes = WriteTunes(modules, dir / "music");
+    WritePictures(files);
+    issue.tunes = WriteTunes(modules, files);
 
-    std::set<std::string> written;
+    int pages = 0;
     for (const Entry& e : issue.entries) {
-      for (int p = 1; p <= e.PageCount(); ++p) {
-        WriteFile(dir / (PageName(e.number, p) + ".html"), ArticlePageHtml(e, p));
-        written.insert(PageName(e.number, p));
-      }
+      for (int p = 1; p <= e.PageCount(); ++p, ++pages)
+        files.Write(PageName(e.number, p) + ".html", ArticlePageHtml(e, p));
     }
-    RemoveStalePages(dir, ".html", written);
-    RemoveStalePages(dir / "img", ".png", written);
-    WriteFile(dir / "index.html", IndexHtml(issue));
-    WriteFile(dir / "rix4.css", Style(issue));
-    WriteFile(dir / "rix4.txt", PlainText(issue));
-    WriteFile(dir / "rix4.md", Markdown(issue));
-    WriteFile(dir / "catalogue.json", CatalogueJson(issue));
-    std::printf("site written to %s: %zu article pages, %zu tunes\n", dir.c_str(), written.size(), issue.tunes.size());
+    files.Write("index.html", IndexHtml(issue));
+    files.Write("rix4.css", Style(issue));
+    files.Write("rix4.txt", PlainText(issue));
+    files.Write("rix4.md", Markdown(issue));
+    files.Write("catalogue.json", CatalogueJson(issue));
+    files.Commit();
+    std::printf("site written to %s: %d article pages, %zu tunes\n", dir.c_str(), pages, issue.tunes.size());
     return 0;
   } catch (const SiteError& e) {
+    std::fprintf(stderr, "rix4-pages: %s\n", e.what());
+    return 1;
+  } catch (const SiteFileError& e) {
     std::fprintf(stderr, "rix4-pages: %s\n", e.what());
     return 1;
   } catch (const fs::filesystem_error& e) {

@@ -10,11 +10,11 @@
 struct EncodedTune {
   std::string title;   // the module's own title, as libxmp reads it
   double seconds = 0;  // length of the rendered loop
+  std::string ogg;     // the Ogg Opus file
 };
 
-// Renders the module once through (to where it would start again) and writes
-// it to opus_path at bitrate_bps. nullopt, with a message in *error that
-// names the module or the file, when libxmp cannot read the module or the
-// file cannot be written.
-std::optional<EncodedTune> EncodeTune(std::span<const std::uint8_t> module, const std::string& name,
-                                      const std::string& opus_path, int bitrate_bps, std::string* error);
+// Renders the module once through (to where it would start again) and
+// encodes it at bitrate_bps, in memory. nullopt, with a message in *error
+// that names the module, when libxmp cannot read it or the encoder fails.
+std::optional<EncodedTune> EncodeTune(std::span<const std::uint8_t> module, const std::string& name, int bitrate_bps,
+                                      std::string* error);

@@ -12,6 +12,11 @@ void Fail(std::string* error, std::string message) {
 }
 }  // namespace
 
+std::optional<std::string> EncodeFramePng(const Frame& frame, int compression_level, std::string* error) {
+  return EncodeIndexedPng({frame.data(), kScreenWidth, kScreenHeight, kScreenWidth},
+                          {.compression_level = compression_level}, error);
+}
+
 bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error, int compression_level) {
   return WriteIndexedPng(path, {frame.data(), kScreenWidth, kScreenHeight, kScreenWidth},
                          {.compression_level = compression_level}, error);

@@ -39,6 +39,15 @@ std::optional<RenderedModule> RenderModuleOnce(std::span<const std::uint8_t> mod
     for (int c : options.only_channels) xmp_channel_mute(m.context, c, 0);
   }
   const long longest = static_cast<long>(options.longest_seconds * options.rate_hz);
+  // A channel strikes a note when, on a row that holds one, its sample
+  // starts again from (near) its beginning: it stands there, or further back
+  // than a tick before, where a sounding sample always moves on (a roll may
+  // have struck it on the tick before). A looped sample that wraps comes
+  // back to its loop start, further into the sample than any offset used.
+  constexpr unsigned kNearStart = 1024;
+  static_assert(XMP_MAX_CHANNELS <= 64);
+  unsigned last_position[XMP_MAX_CHANNELS] = {};
+  unsigned last_period[XMP_MAX_CHANNELS] = {};
   xmp_frame_info frame{};
   while (rendered.frames < longest && xmp_play_frame(m.context) == 0) {
     xmp_get_frame_info(m.context, &frame);
@@ -48,8 +57,17 @@ std::optional<RenderedModule> RenderModuleOnce(std::span<const std::uint8_t> mod
       rendered.row_after_end = frame.row;
       break;
     }
-    const RenderedBuffer buffer{static_cast<const std::int16_t*>(frame.buffer), frame.buffer_size / 4, frame.pos,
-                                frame.row, frame.frame};
+    RenderedBuffer buffer{static_cast<const std::int16_t*>(frame.buffer), frame.buffer_size / 4, frame.pos, frame.row,
+                          frame.frame};
+    for (int c = 0; c < XMP_MAX_CHANNELS; ++c) {
+      const xmp_channel_info& channel = frame.channel_info[c];
+      const bool note_row = channel.event.note >= 1 && channel.event.note <= XMP_MAX_KEYS;
+      const bool restarted = channel.period != 0 && channel.position <= kNearStart &&
+                             (channel.position <= last_position[c] || last_period[c] == 0);
+      if (note_row && restarted) buffer.struck_channels |= std::uint64_t{1} << c;
+      last_position[c] = channel.position;
+      last_period[c] = channel.period;
+    }
     if (!sink(rendered, buffer)) return std::nullopt;
     rendered.frames += buffer.frames;
   }

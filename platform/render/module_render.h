@@ -28,6 +28,10 @@ struct RenderedBuffer {
   int position = 0;  // in the order list
   int row = 0;       // in the pattern
   int tick = 0;      // in the row
+  // Bit c: channel c strikes a note at the start of this buffer (a note
+  // delay or a roll strikes on a later tick of its row; a slide to a new
+  // pitch strikes nothing).
+  std::uint64_t struck_channels = 0;
 };
 
 struct RenderOptions {

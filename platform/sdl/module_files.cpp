@@ -25,21 +25,23 @@ struct Folder {
   Folder& operator=(const Folder&) = delete;
 };
 
-std::vector<std::string> Entries(int folder) {
-  std::vector<std::string> names;
+// The folder's entries into `names`. A folder that may be searched but not
+// listed (mode 711) has none to show; any other failure gives its code.
+KitError Entries(int folder, std::vector<std::string>& names) {
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return names;
+  if (listing < 0) return errno == EACCES ? kOk : ErrnoKitCode(errno);
   DIR* dir = fdopendir(listing);
   if (!dir) {
+    const int error = errno;
     close(listing);
-    return names;
+    return ErrnoKitCode(error);
   }
   while (const dirent* entry = readdir(dir)) {
     const std::string_view entry_name = entry->d_name;
     if (entry_name != "." && entry_name != "..") names.emplace_back(entry_name);
   }
   closedir(dir);
-  return names;
+  return kOk;
 }
 
 // Opens a plain file found in a folder. The entry is checked again on what
@@ -64,6 +66,8 @@ KitError ErrnoKitCode(int error) {
     case ENOTDIR: return kFileDoesNotExist;
     case EACCES:
     case EPERM: return kAccessDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
     case ENOMEM: return kOutOfMemory;
     default: return kUnableToReadFile;
   }
@@ -99,26 +103,45 @@ KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& f
   const std::optional<std::string> cut = DosFileName(name);
   if (!cut) return kFileDoesNotExist;
   KitError refused = kOk;
+  // A folder that cannot be looked into is passed over like one that holds
+  // something else under the name, and gives its reason if nothing serves.
+  auto pass_over = [&refused](KitError code) {
+    if (refused == kOk) refused = code;
+  };
   for (const std::string& folder_path : folders) {
     const Folder folder(folder_path);
-    if (folder.fd < 0) continue;  // a missing folder holds nothing
+    if (folder.fd < 0) {
+      const KitError code = ErrnoKitCode(errno);
+      if (code != kFileDoesNotExist) pass_over(code);  // a missing folder holds nothing
+      continue;
+    }
     std::string entry = *cut;
     struct stat status {};
     if (fstatat(folder.fd, entry.c_str(), &status, 0) != 0) {
-      const std::optional<std::string> match = MatchDosFileName(name, Entries(folder.fd));
+      const KitError code = ErrnoKitCode(errno);
+      if (code != kFileDoesNotExist) {
+        pass_over(code);  // a folder that cannot be searched, a link into one
+        continue;
+      }
+      std::vector<std::string> names;
+      if (const KitError listed = Entries(folder.fd, names)) {
+        pass_over(listed);
+        continue;
+      }
+      const std::optional<std::string> match = MatchDosFileName(name, names);
       if (!match) continue;
       entry = *match;
       if (fstatat(folder.fd, entry.c_str(), &status, 0) != 0) {
-        const KitError code = ErrnoKitCode(errno);
-        if (code == kFileDoesNotExist) continue;  // a dangling link
-        return code;
+        const KitError matched = ErrnoKitCode(errno);
+        if (matched == kFileDoesNotExist) continue;  // a dangling link
+        return matched;
       }
     }
     // Only a plain file is a module. Anything else is passed over before it
     // is opened: a pipe would block the open, a device could be read without
     // end (or do something merely by being opened).
     if (!S_ISREG(status.st_mode)) {
-      if (refused == kOk) refused = kUnableToReadFile;
+      pass_over(kUnableToReadFile);
       continue;
     }
     // A plain file decides, whether or not it opens: a broken tune here is

@@ -32,7 +32,7 @@ KitError XmpCode(int result) {
     case XMP_ERROR_FORMAT:
     case XMP_ERROR_LOAD:
     case XMP_ERROR_DEPACK: return kInvalidModule;
-    case XMP_ERROR_SYSTEM: return errno == ENOMEM ? kOutOfMemory : kUnableToReadFile;
+    case XMP_ERROR_SYSTEM: return ErrnoKitCode(errno);
     case XMP_ERROR_INVALID:
     case XMP_ERROR_STATE: return kInvalidArguments;
     default: return kUndefined;

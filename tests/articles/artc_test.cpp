@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -278,9 +279,11 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
       SCOPED_TRACE(lines[k]);
       EXPECT_EQ(platform::CountCodePoints(lines[k]), static_cast<std::size_t>(width));
-      // Gaps differ by one space at most, the wider ones on the left.
-      std::vector<std::size_t> gaps;
-      std::string body = k == 0 ? lines[k].substr(2) : lines[k];
+      // Gaps differ by one space at most, and the wider ones are spread
+      // along the line, not piled at its left end.
+      std::vector<std::size_t> gaps, columns;
+      const std::size_t indent = k == 0 ? 2 : 0;
+      const std::string body = lines[k].substr(indent);
       for (std::size_t i = 0; i < body.size();) {
         if (body[i] != ' ') {
           ++i;
@@ -289,15 +292,56 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
         std::size_t start = i;
         while (i < body.size() && body[i] == ' ') ++i;
         gaps.push_back(i - start);
+        columns.push_back(indent + platform::CountCodePoints(body.substr(0, start)));
       }
       ASSERT_FALSE(gaps.empty());
       EXPECT_NE(body.front(), ' ');
-      for (std::size_t g = 1; g < gaps.size(); ++g) EXPECT_LE(gaps[g], gaps[g - 1]);
-      EXPECT_LE(gaps.front() - gaps.back(), 1u);
+      const auto [narrow, wide] = std::minmax_element(gaps.begin(), gaps.end());
+      EXPECT_LE(*wide - *narrow, 1u);
+      if (*wide > *narrow) {
+        bool right_half = false;
+        for (std::size_t g = 0; g < gaps.size(); ++g)
+          right_half |= gaps[g] == *wide && 2 * columns[g] >= static_cast<std::size_t>(width);
+        EXPECT_TRUE(right_half) << "every widened gap is in the left half";
+      }
     }
     const std::string& last = lines.back();
     EXPECT_LT(platform::CountCodePoints(last), static_cast<std::size_t>(width));
     EXPECT_EQ(last.find("  "), std::string::npos) << "the last line is left as it is";
+  }
+}
+
+TEST_F(ArticleCompiler, RejustifySpreadsTheWidenedGapsOfFullLinesOnly) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+  };
+  const std::vector<Case> cases = {
+      {"widened gaps piled on the left",
+       "|egy  kettô  három  négy  öt  hat  hét  nyolc  kilenc  tíz tizenegy tizenkettô\n",
+       "|egy kettô  három  négy öt  hat  hét  nyolc  kilenc  tíz  tizenegy  tizenkettô\n"},
+      {"a single widened gap goes to the first gap right of the middle",
+       "|  Ez  egy sor, amelyben csak egy hely dupla, és az eddig a sor elején állt ki\n",
+       "|  Ez egy sor, amelyben csak egy hely dupla,  és az eddig a sor elején állt ki\n"},
+      {"coloured lines too", "color=7|egy  kettô  három  négy  öt  hat  hét  nyolc  kilenc  tíz tizenegy tizenkettô\n",
+       "color=7|egy kettô  három  négy öt  hat  hét  nyolc  kilenc  tíz  tizenegy  tizenkettô\n"},
+      {"a list lined up by hand", "|  IDDQD ........ mindig él          IDKFA ....... minden fegyver és a kulcsok\n",
+       ""},
+      {"a table row", "|  │ 1 │ Quake           │ Forgószél/Szélmalom     │ Korallzátony/Hangvilla  │\n", ""},
+      {"a short line", "|rövid  sor  marad\n", ""},
+      {"a byline", "byline|egy  kettô  három  négy  öt  hat  hét  nyolc  kilenc  tíz tizenegy tizenkettô\n", ""},
+      {"a comment", "#|egy  kettô  három  négy  öt  hat  hét  nyolc  kilenc  tíz tizenegy tizenkettô\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string_view(c.what) != "a short line") {
+      ASSERT_EQ(platform::CountCodePoints(c.before.substr(c.before.find('|') + 1)), 78u)
+          << "the fixture must be a full line";
+    }
+    WriteAll(dir_ / "05-a.txt", std::string(kHead) + c.before);
+    Outcome run = Artc("--rejustify 05-a.txt");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ReadAll(dir_ / "05-a.txt"), std::string(kHead) + (c.after.empty() ? c.before : c.after));
   }
 }
 

@@ -221,6 +221,48 @@ INSTANTIATE_TEST_SUITE_P(Articles, CatalogueEntry, ::testing::ValuesIn(Entries()
                            return "Entry" + std::to_string(param.param.number);
                          });
 
+// A full line is justified by widening some of its gaps by one space; the
+// widened ones are spread along the line, never all in its left half.
+TEST(Catalogue, FullLinesSpreadTheirWidenedGapsAlongTheLine) {
+  constexpr std::size_t kFullLine = 77;
+  for (int entry = 1; entry <= kArticleCount; ++entry) {
+    const Article& article = Catalogued(entry);
+    for (std::size_t p = 0; p < article.pages.size(); ++p) {
+      for (const ArticleLine& line : article.pages[p].lines) {
+        const std::string_view text = line.text;
+        if (line.font != 0 || text.size() != kFullLine) continue;
+        // Table rows and pictures of box-drawing characters are set by hand.
+        if (std::any_of(text.begin(), text.end(), [](char c) {
+              const auto code = static_cast<unsigned char>(c);
+              return code >= 0xB0 && code <= 0xDF;
+            }))
+          continue;
+        struct Gap {
+          std::size_t column, width;
+        };
+        std::vector<Gap> gaps;
+        for (std::size_t i = text.find_first_not_of(' '); i < text.size();) {
+          if (text[i] != ' ') {
+            ++i;
+            continue;
+          }
+          const std::size_t start = i;
+          while (i < text.size() && text[i] == ' ') ++i;
+          gaps.push_back({start, i - start});
+        }
+        if (gaps.empty()) continue;
+        const auto [narrow, wide] =
+            std::minmax_element(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.width < b.width; });
+        if (wide->width != narrow->width + 1) continue;  // even, or a list lined up by hand
+        const bool all_left = std::all_of(gaps.begin(), gaps.end(), [&](const Gap& gap) {
+          return gap.width == narrow->width || 2 * gap.column < kFullLine;
+        });
+        EXPECT_FALSE(all_left) << "entry " << entry << " page " << p + 1 << ": \"" << Shown(text) << "\"";
+      }
+    }
+  }
+}
+
 TEST(Catalogue, HoldsAllPagesAndLines) {
   int pages = 0;
   int lines = 0;

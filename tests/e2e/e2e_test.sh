@@ -5,13 +5,20 @@
 # draws, the console lines in their order, the exit code, and the sound that
 # SDL's disk audio driver writes to a file.
 #
-# usage: e2e_test.sh reading|close|installed|built RIX4 RIX4_PAGES E2E_TOOL
+# usage: e2e_test.sh MODE RIX4 RIX4_PAGES E2E_TOOL, where MODE is one of
 #   reading  title, contents, "Goldeneye" and its pages, home, the music
 #            screen with choices 2 and 3, home, the exit button
 #   close    the window closed by the window system while a page is shown
 #   installed  the program and its tunes laid out as installed (bin/rix4,
 #            share/rix4/), started from a folder without tunes: the first
 #            tune plays all the same; then SIGTERM on the waiting page
+#   closed-012, closed-01, closed-12
+#            started with those standard descriptors closed: the title, the
+#            first tune after a key, and the orderly exit on SIGTERM (SIGINT,
+#            as Ctrl+C sends it, for closed-012)
+#   reader-gone  the console read by `head -3`, which leaves after the start
+#            lines: the device lines written into the closed pipe change
+#            nothing, the second tune plays, SIGTERM ends it
 #   built    the program where the build put it, started from a folder
 #            without tunes: it plays the build's own; then SIGTERM
 # Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
@@ -89,7 +96,22 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.r
 
 # --- the program ------------------------------------------------------------------
 
-(cd "$work/run" && exec "$rix4") >"$work/stdout" 2>"$work/stderr" &
+touch "$work/stdout" "$work/stderr"
+head_pid=""
+case $mode in
+  # Started as `rix4 x <&- >&- 2>&-` and the like: whatever the program opens
+  # first would land on the closed descriptors.
+  closed-012) (cd "$work/run" && exec "$rix4" x <&- >&- 2>&-) & ;;
+  closed-01) (cd "$work/run" && exec "$rix4" x <&- >&-) 2>"$work/stderr" & ;;
+  closed-12) (cd "$work/run" && exec "$rix4" x >&- 2>&-) & ;;
+  reader-gone)
+    mkfifo "$work/console"
+    head -3 <"$work/console" >"$work/stdout" &
+    head_pid=$!
+    (cd "$work/run" && exec "$rix4" x) >"$work/console" 2>"$work/stderr" &
+    ;;
+  *) (cd "$work/run" && exec "$rix4") >"$work/stdout" 2>"$work/stderr" & ;;
+esac
 rix4_pid=$!
 
 win=$(timeout 60 xdotool search --sync --onlyvisible --name '^RIX #4$' 2>/dev/null | head -1)
@@ -214,6 +236,45 @@ next_page=(120 440) home=(190 440) music=(327 440) dos=(390 440) goldeneye=(380 
 
 pointer_away
 expect_screen "title" "$work/ref/title.png"
+
+case $mode in
+  closed-*)
+    # Nothing the program opened took the place of a closed descriptor: the
+    # device line of the tune's start went nowhere, and the magazine runs on.
+    press_key
+    expect_screen "contents" "$work/ref/contents.png"
+    expect_sound "first tune"
+    sleep 1
+    kill -0 "$rix4_pid" 2>/dev/null || fail "the program ended by itself"
+    signal=TERM
+    [ "$mode" = closed-012 ] && signal=INT
+    kill -"$signal" "$rix4_pid"
+    expect_exit "SIG$signal with descriptors ${mode#closed-} closed"
+    expect_no_output "after SIG$signal"
+    exit 0
+    ;;
+  reader-gone)
+    for _ in $(seq 100); do
+      kill -0 "$head_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$head_pid" 2>/dev/null && fail "head did not leave after three lines"
+    expect_console "the three lines head read" "$mouse" "$vga" "$blaster"
+    # Each start of a tune writes its device line to the closed pipe.
+    press_key
+    expect_screen "contents after the reader left" "$work/ref/contents.png"
+    expect_sound "first tune"
+    click "${music[@]}"
+    expect_screen "music settings" "$work/ref/music.png"
+    click 300 221
+    expect_screen "music settings after choice 2" "$work/ref/music.png"
+    expect_sound "second tune"
+    kill -TERM "$rix4_pid"
+    expect_exit "SIGTERM after the reader left"
+    exit 0
+    ;;
+esac
+
 # The trial start of the sound system has come and gone.
 expect_console "start" "$mouse" "$vga" "$blaster"
 expect_no_output "title"

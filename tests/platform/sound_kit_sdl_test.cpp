@@ -3,6 +3,7 @@
 // drivers.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "platform/sdl/module_files.h"
 #include "platform/sdl/sound_kit_probe.h"
 #include "testing/test_machine.h"
+#include "tests/support/child_process.h"
 #include "tests/support/mixed_output.h"
 #include "tests/support/music_fixture.h"
 #include "tests/support/scratch_folder.h"
@@ -290,16 +292,45 @@ TEST_F(SdlKit, NamesFollowTheEightDotThreeRule) {
   }
 }
 
-TEST_F(SdlKit, UnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+// What keeps a tune from being opened is what the reader is told. Each case
+// runs in a child: as another user under root (which may read anything),
+// with a descriptor limit where one is set.
+TEST_F(SdlKit, ATuneThatCannotBeOpenedSaysWhy) {
+  struct Case {
+    const char* name;
+    fs::perms file, folder;
+    int spare_descriptors;  // -1: no limit
+    const char* line;
+  };
+  const fs::perms open_to_all = fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
+  const Case cases[] = {
+      {"a tune that may not be read", fs::perms::none, open_to_all, -1, "Error: Access denied"},
+      {"a current folder that cannot be searched", open_to_all, fs::perms::none, -1, "Error: Access denied"},
+      {"no descriptor left", open_to_all, open_to_all, 0, "Error: Too many open files"},
+  };
   Write("rix4_1.s3m", modwriter::SmallS3m({}));
-  fs::permissions(directory / "rix4_1.s3m", fs::perms::none);
-  EXPECT_EQ(Run([&] {
-              Start({"x", "-s5"});
-              MusicPlayModule("rix4_1.s3m(1)", 0);
-            }),
-            0);
-  EXPECT_EQ(machine.console, Calls{"Error: Access denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(directory / "rix4_1.s3m", c.file);
+    fs::permissions(directory, c.folder);
+    const std::string said = InChild([&]() -> std::string {
+      if (!AsOrdinaryUser()) return "could not become another user";
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      const int code = Run([&] { Start({"x", "-s5"}); });
+      if (code != -1 || !machine.console.empty()) return "the silent device did not start";
+      if (c.spare_descriptors >= 0) {
+        const int lowest_free = dup(0);
+        close(lowest_free);
+        const rlim_t limit = static_cast<rlim_t>(lowest_free + c.spare_descriptors);
+        const rlimit descriptors{limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) return "could not limit the descriptors";
+      }
+      const int exit_code = Run([&] { MusicPlayModule("rix4_1.s3m(1)", 0); });
+      return "exit " + std::to_string(exit_code) + ": " + (machine.console.empty() ? "" : machine.console.back());
+    });
+    fs::permissions(directory, fs::perms::owner_all);
+    EXPECT_EQ(said, std::string("exit 0: ") + c.line);
+  }
 }
 
 TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {

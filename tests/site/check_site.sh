@@ -21,15 +21,9 @@ for tool in $needed; do
 done
 [ -x "$pages" ] || fail "no $pages: it is built with the test libraries (.ci/packages-test)"
 
-# Written over an earlier site: its pages that no article has any more go,
-# and a file of the user's stays.
-mkdir -p "$work/site/img"
-touch "$work/site/article-99-01.html" "$work/site/img/article-99-01.png" "$work/site/notes.txt"
+# What it does to a folder that is not empty is tested with the suite
+# (site_writer_test.sh).
 "$pages" --site "$work/site" || fail "rix4-pages --site did not write the site"
-[ ! -e "$work/site/article-99-01.html" ] && [ ! -e "$work/site/img/article-99-01.png" ] ||
-  fail "a page of an earlier site is left over"
-[ -e "$work/site/notes.txt" ] || fail "rix4-pages --site removed a file of its own folder that it did not write"
-rm "$work/site/notes.txt"
 "$pages" "$work/pictures" >/dev/null || fail "rix4-pages did not draw the pictures"
 
 # tidy exits 1 on warnings and 2 on errors; both count, and so does any message.

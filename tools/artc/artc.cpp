@@ -4,6 +4,7 @@
 //                                                    write the catalogue as C++ data
 //   rix4-artc --stats NN-name.txt...                 number, title and lines per page
 //   rix4-artc --justify [width] < paragraph          justify a paragraph to width (77)
+//   rix4-artc --rejustify NN-name.txt...             spread the spaces of full lines evenly
 //   rix4-artc --grid                                 the y of each row of the body grid
 //
 // The source format is described in articles/texts/FORMAT.md. Every problem is
@@ -466,6 +467,7 @@ int Usage() {
   std::cerr << "usage: rix4-artc -o catalogue.cpp NN-name.txt...   compile the 41 article sources\n"
                "       rix4-artc --stats NN-name.txt...            lines on each page of each article\n"
                "       rix4-artc --justify [width] < text          justify paragraphs (width 77)\n"
+               "       rix4-artc --rejustify NN-name.txt...        spread the spaces of every full line evenly\n"
                "       rix4-artc --grid                            the y of each row of the body grid\n";
   return 2;
 }
@@ -487,6 +489,10 @@ int main(int argc, char** argv) {
       width = static_cast<std::size_t>(*value);
     }
     return Justify(width, std::cin, std::cout);
+  }
+  if (args[0] == "--rejustify") {
+    if (args.size() < 2) return Usage();
+    return Rejustify(kDefaultJustifyWidth, {args.begin() + 1, args.end()});
   }
   if (args[0] == "--grid") {
     if (args.size() > 1) return Usage();

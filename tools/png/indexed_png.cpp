@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,23 +22,38 @@ bool Fail(std::string* error, std::string message) {
   return false;
 }
 
+// libpng reports through these instead of its own lines on stderr.
+struct PngErrors {
+  std::string message;
+};
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  static_cast<PngErrors*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void NoFlush(png_structp) {}
+
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, const PngOptions& options,
-                     std::string* error) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return Fail(error, "cannot create " + path);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+std::optional<std::string> EncodeIndexedPng(const IndexedPicture& picture, const PngOptions& options,
+                                            std::string* error) {
+  PngErrors errors;
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, &OnPngError, &OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return Fail(error, "out of memory");
+    return Fail(error, "out of memory"), std::nullopt;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return Fail(error, "cannot write " + path);
+    return Fail(error, "libpng: " + errors.message), std::nullopt;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, &AppendToString, &NoFlush);
   png_set_compression_level(png, options.compression_level);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -61,6 +78,21 @@ bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, con
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return Fail(error, "cannot write " + path);
+  return bytes;
+}
+
+bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, const PngOptions& options,
+                     std::string* error) {
+  const std::optional<std::string> bytes = EncodeIndexedPng(picture, options, error);
+  if (!bytes) return false;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return Fail(error, "cannot create " + path + ": " + std::strerror(errno));
+  // The data may reach the disk only when the file is closed, so the close
+  // is checked as well as the write.
+  const bool written = std::fwrite(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
+  int cause = errno;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (written && !closed) cause = errno;
+  if (!written || !closed) return Fail(error, "cannot write " + path + ": " + std::strerror(cause));
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct IndexedPicture {
@@ -17,6 +18,12 @@ struct PngOptions {
   int transparent = -1;        // a palette index to leave see-through, or -1
 };
 
-// False, with a message in *error, when the file cannot be written.
+// The PNG file in memory. nullopt, with a message in *error, when libpng
+// fails, which it says nothing of on stderr.
+std::optional<std::string> EncodeIndexedPng(const IndexedPicture& picture, const PngOptions& options = {},
+                                            std::string* error = nullptr);
+
+// False, with a message that names the cause in *error, when the file
+// cannot be written.
 bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, const PngOptions& options = {},
                      std::string* error = nullptr);
