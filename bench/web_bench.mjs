@@ -9,6 +9,7 @@
 // new page on the canvas, the size of an article's text on a phone, the picture
 // on a 1920 x 1080 screen as console lines arrive, in full screen and not,
 // and Lighthouse's accessibility and best-practices scores.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -259,6 +260,7 @@ async function main() {
   await server.close();
 
   const kB = (n) => `${(n / 1000).toFixed(0)} kB`;
+  console.log(execFileSync('bash', [path.join(root, 'bench/measured_on.sh')], { encoding: 'utf8' }));
   console.log('| Measure (median) | Value | Goal |');
   console.log('|---|---|---|');
   console.log(`| size of the folder (wasm + js + tunes) | ${kB(raw)}, ${kB(gzipped)} gzipped | ≤ 1500 kB, ≤ 700 kB gzipped |`);
