@@ -53,8 +53,13 @@
   // device pixel at most, where plain nearest-neighbour would draw some
   // columns of the 8-pixel letters twice as wide as others, and plain
   // smoothing would blur every stroke.
+  let pictureShown = false;  // the program has put a picture on the canvas
   function drawSmooth() {
-    if (picture.whole) return;
+    if (picture.whole || !pictureShown) return;
+    if (smooth.width !== picture.w || smooth.height !== picture.h) {
+      smooth.width = picture.w;
+      smooth.height = picture.h;
+    }
     const k = Math.max(1, Math.ceil(picture.scale));
     if (prescaled.width !== kFrameW * k) {
       prescaled.width = kFrameW * k;
@@ -102,10 +107,6 @@
       c.style.width = cssW + 'px';
       c.style.height = cssH + 'px';
     }
-    if (smooth.width !== p.w || smooth.height !== p.h) {
-      smooth.width = p.w;
-      smooth.height = p.h;
-    }
     picture = { ...p, left, top, cssW, cssH };
     drawSmooth();
     showHighlight(document.activeElement);
@@ -148,7 +149,18 @@
       setDrawer(true);
     }
     panel.appendChild(div);
-    drawer.scrollTop = drawer.scrollHeight;
+    scrollConsole();
+  }
+  // To the last line, once before the next picture rather than at every line
+  // (each would lay the page out again while the program starts).
+  let scrollDue = false;
+  function scrollConsole() {
+    if (scrollDue) return;
+    scrollDue = true;
+    requestAnimationFrame(() => {
+      scrollDue = false;
+      drawer.scrollTop = drawer.scrollHeight;
+    });
   }
 
   // ---- what the program reports ---------------------------------------------
@@ -593,19 +605,26 @@
       });
     }],
     rix4Screen: onScreen,
-    rix4Shown: drawSmooth,
+    rix4Shown: () => {
+      pictureShown = true;
+      drawSmooth();
+    },
     onExit: (code) => end(code),
     onAbort: () => failed('A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
                           'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'),
   };
 
-  fit();
-  // The keys go to the picture from the start, unless the page is a frame in
-  // another, whose focus is not ours to take.
-  if (window.top === window) canvas.focus({ preventScroll: true });
+  // The program first; the page is laid out and fitted before its first
+  // picture is painted, not here, so that the program starts meanwhile.
   const script = document.createElement('script');
   script.src = 'rix4.js';
   script.onerror = () => failed('A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
                                 'The magazine could not be loaded: rix4.js is missing.');
   body.appendChild(script);
+  requestAnimationFrame(() => {
+    fit();
+    // The keys go to the picture from the start, unless the page is a frame
+    // in another, whose focus is not ours to take.
+    if (window.top === window) canvas.focus({ preventScroll: true });
+  });
 })();
