@@ -28,11 +28,7 @@ if(DEFINED RIX4_DATA_DIR_FROM_BIN AND NOT RIX4_DATA_DIR_FROM_BIN STREQUAL RIX4_D
                       "but the tunes are installed to ${RIX4_DATA_DIR_FROM_BIN_EXPECTED}")
 endif()
 
-# --- the icon, drawn by the program's own graphics library ----------------------
-add_executable(rix4-icon tools/icon/icon.cpp)
-target_link_libraries(rix4-icon PRIVATE rix4_platform PNG::PNG)
-
-set(RIX4_ICON_SIZES 16 22 24 32 48 64 128 256)
+# --- the icon, drawn by the program's own graphics library (tools/icon) ----------
 set(RIX4_ICON_DIR ${GENERATED_DIR}/icons)
 set(RIX4_ICONS "")
 foreach(size IN LISTS RIX4_ICON_SIZES)
