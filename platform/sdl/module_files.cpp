@@ -1,18 +1,34 @@
 #include "platform/sdl/module_files.h"
 
+#include <cerrno>
+
+// The lookup on POSIX systems; on Windows it is module_files_windows.cpp.
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
+#endif
 
 namespace platform {
 
-namespace {
-
 using namespace kit_error;
+
+KitError ErrnoKitCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return kFileDoesNotExist;
+    case EACCES:
+    case EPERM: return kAccessDenied;
+    case ENOMEM: return kOutOfMemory;
+    default: return kUnableToReadFile;
+  }
+}
+
+#ifndef _WIN32
+namespace {
 
 // A directory descriptor that closes itself.
 struct Folder {
@@ -57,17 +73,6 @@ KitError OpenPlainFile(int folder, const std::string& entry, int& fd) {
 }
 
 }  // namespace
-
-KitError ErrnoKitCode(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: return kFileDoesNotExist;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    case ENOMEM: return kOutOfMemory;
-    default: return kUnableToReadFile;
-  }
-}
 
 std::vector<std::string> ModuleFolders() {
   std::vector<std::string> folders{"."};
@@ -120,5 +125,7 @@ KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& f
   }
   return refused != kOk ? refused : kFileDoesNotExist;
 }
+
+#endif
 
 }  // namespace platform

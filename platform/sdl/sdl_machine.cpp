@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/system_windows.h"
 
 namespace platform {
 
@@ -30,7 +31,12 @@ constexpr const char* kArrow[] = {"#",        "##",       "#.#",       "#..#",  
 // At most one picture a refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
-#ifndef __EMSCRIPTEN__
+#if defined(_WIN32)
+// Ctrl+C and the console's other quit events: system_windows.cpp.
+using windows::quit_signal_arrived;
+using windows::SetEventsUp;
+using windows::WatchQuitSignals;
+#elif !defined(__EMSCRIPTEN__)
 // Ctrl+C and SIGTERM: an idle wait sleeps in SDL with no timer at all, so
 // the quit has to reach it as an event. A signal handler may not touch SDL's
 // queue, so it only notes the signal and writes a byte down a pipe; a thread
@@ -121,6 +127,10 @@ bool InvisibleVideoDriver(const char* driver) {
 // start. The program reads keys, never typed text, so the video starts in
 // the plain C locale; the environment is restored at once.
 bool InitVideoWithoutCompose() {
+#ifdef _WIN32
+  // Windows has no input method to skip.
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+#else
   const char* user = std::getenv("LC_ALL");
   const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
   setenv("LC_ALL", "C", 1);
@@ -131,12 +141,20 @@ bool InitVideoWithoutCompose() {
     unsetenv("LC_ALL");
   }
   return ok;
+#endif
 }
 
 }  // namespace
 
 SdlMachine::SdlMachine(int argc, char** argv) {
+#ifdef _WIN32
+  // The command line in Unicode, not in the system's ANSI code page.
+  windows::PrepareProcess();
+  arguments_ = windows::CommandLineArguments();
+  static_cast<void>(argc), static_cast<void>(argv);
+#else
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+#endif
   WatchQuitSignals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -387,9 +405,13 @@ void SdlMachine::WriteLine(std::string_view utf8) {
 }
 
 std::optional<std::string> SdlMachine::Environment(std::string_view name) {
+#ifdef _WIN32
+  return windows::EnvironmentVariable(name);
+#else
   const char* v = std::getenv(std::string(name).c_str());
   if (!v) return std::nullopt;
   return std::string(v);
+#endif
 }
 
 }  // namespace platform
