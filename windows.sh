@@ -17,7 +17,7 @@ prefix=$(windows/toolchain.sh | tail -n 1)
 cmake -S . -B build-windows/host -DCMAKE_BUILD_TYPE=Release -DRIX4_BUILD_TESTS=OFF >&2
 cmake --build build-windows/host -j"$jobs" --target rix4-hershey rix4-artc rix4-compose rix4-icon >&2
 
-cmake -S . -B build-windows/exe -DCMAKE_TOOLCHAIN_FILE="$root/windows/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-windows/exe -DCMAKE_TOOLCHAIN_FILE="$root/windows/toolchain.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRIX4_WINDOWS_PREFIX="$prefix" -DRIX4_HOST_TOOLS="$root/build-windows/host/rix4-host-tools.cmake" \
   ${RIX4_CMAKE_FLAGS:-} >&2
 cmake --build build-windows/exe -j"$jobs" >&2
