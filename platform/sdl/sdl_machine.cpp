@@ -128,8 +128,11 @@ bool InvisibleVideoDriver(const char* driver) {
 // the plain C locale; the environment is restored at once.
 bool InitVideoWithoutCompose() {
 #ifdef _WIN32
-  // Windows has no input method to skip.
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+  // Windows would load its text services for the window as soon as the
+  // window has the keyboard; the program reads keys, never typed text.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_StopTextInput();
+  return SDL_GetNumVideoDisplays() > 0;
 #else
   const char* user = std::getenv("LC_ALL");
   const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
