@@ -49,11 +49,9 @@ mkdir -p "$work/ref" "$work/run"
 exe=$(ls "$work"/run/*/rix4.exe)
 cp "$(dirname "$exe")"/rix4_?.s3m "$work/run/"
 
-Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp -noreset 5>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+fail() { die "$@"; }
+. "$(dirname "$0")/../tests/support/x_display.sh"
+start_display 1920x1200
 unset WAYLAND_DISPLAY PULVO
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # The disk driver plays in real time, like a sound card, into nothing.

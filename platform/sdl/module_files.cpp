@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
-// The lookup on POSIX systems; on Windows it is module_files_windows.cpp.
+#include "platform/sdl/module_folder.h"
+
+// The folders on POSIX systems; on Windows they are module_files_windows.cpp.
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,22 +30,18 @@ KitError ErrnoKitCode(int error) {
 }
 
 #ifndef _WIN32
-namespace {
+ModuleFolder::ModuleFolder(const std::string& path)
+    : path_(path), fd_(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
-// A directory descriptor that closes itself.
-struct Folder {
-  int fd = -1;
-  explicit Folder(const std::string& path) : fd(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-  ~Folder() {
-    if (fd >= 0) close(fd);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-};
+ModuleFolder::~ModuleFolder() {
+  if (fd_ >= 0) close(fd_);
+}
 
-std::vector<std::string> Entries(int folder) {
+bool ModuleFolder::Opened() const { return fd_ >= 0; }
+
+std::vector<std::string> ModuleFolder::Entries() const {
   std::vector<std::string> names;
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listing = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return names;
   DIR* dir = fdopendir(listing);
   if (!dir) {
@@ -58,10 +56,15 @@ std::vector<std::string> Entries(int folder) {
   return names;
 }
 
-// Opens a plain file found in a folder. The entry is checked again on what
-// was opened, in case it changed in between.
-KitError OpenPlainFile(int folder, const std::string& entry, int& fd) {
-  const int opened = openat(folder, entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+KitError ModuleFolder::Examine(const std::string& entry, bool& plain) const {
+  struct stat status {};
+  if (fstatat(fd_, entry.c_str(), &status, 0) != 0) return ErrnoKitCode(errno);
+  plain = S_ISREG(status.st_mode);
+  return kOk;
+}
+
+KitError ModuleFolder::Open(const std::string& entry, int& fd) const {
+  const int opened = openat(fd_, entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (opened < 0) return ErrnoKitCode(errno);
   struct stat status {};
   if (fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -72,7 +75,7 @@ KitError OpenPlainFile(int folder, const std::string& entry, int& fd) {
   return kOk;
 }
 
-}  // namespace
+std::string ModuleFolder::PathOf(const std::string& entry) const { return path_ + "/" + entry; }
 
 std::vector<std::string> ModuleFolders() {
   std::vector<std::string> folders{"."};
@@ -91,21 +94,22 @@ std::vector<std::string> ModuleFolders() {
   return folders;
 }
 
+#endif
+
 KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd, std::string& path) {
   const std::optional<std::string> cut = DosFileName(name);
   if (!cut) return kFileDoesNotExist;
   KitError refused = kOk;
   for (const std::string& folder_path : folders) {
-    const Folder folder(folder_path);
-    if (folder.fd < 0) continue;  // a missing folder holds nothing
+    const ModuleFolder folder(folder_path);
+    if (!folder.Opened()) continue;  // a missing folder holds nothing
     std::string entry = *cut;
-    struct stat status {};
-    if (fstatat(folder.fd, entry.c_str(), &status, 0) != 0) {
-      const std::optional<std::string> match = MatchDosFileName(name, Entries(folder.fd));
+    bool plain = false;
+    if (folder.Examine(entry, plain) != kOk) {
+      const std::optional<std::string> match = MatchDosFileName(name, folder.Entries());
       if (!match) continue;
       entry = *match;
-      if (fstatat(folder.fd, entry.c_str(), &status, 0) != 0) {
-        const KitError code = ErrnoKitCode(errno);
+      if (const KitError code = folder.Examine(entry, plain)) {
         if (code == kFileDoesNotExist) continue;  // a dangling link
         return code;
       }
@@ -113,19 +117,17 @@ KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& f
     // Only a plain file is a module. Anything else is passed over before it
     // is opened: a pipe would block the open, a device could be read without
     // end (or do something merely by being opened).
-    if (!S_ISREG(status.st_mode)) {
+    if (!plain) {
       if (refused == kOk) refused = kUnableToReadFile;
       continue;
     }
     // A plain file decides, whether or not it opens: a broken tune here is
     // not mended by another one further on.
-    const KitError result = OpenPlainFile(folder.fd, entry, fd);
-    if (result == kOk) path = folder_path + "/" + entry;
+    const KitError result = folder.Open(entry, fd);
+    if (result == kOk) path = folder.PathOf(entry);
     return result;
   }
   return refused != kOk ? refused : kFileDoesNotExist;
 }
-
-#endif
 
 }  // namespace platform

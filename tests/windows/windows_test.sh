@@ -180,15 +180,23 @@ expect_exit() {  # code
 
 goldeneye=(380 299) previous=(50 440) next=(120 440) home=(190 440) dos=(390 440)
 
+# The title, then a key, which starts the first tune.
+past_title() {
+  expect_screen title "$work/ref/title.png"
+  xdotool mousemove --window "$win" 320 240 key space
+  pointer_away
+}
+to_first_tune() {
+  past_title
+  expect_screen contents "$work/ref/contents.png"
+  expect_tune
+}
+
 # reading LABEL DIR COMMAND...: title, contents with the first tune, an
 # article's pages forth and back, home, the DOS button.
 reading() {
   start "$@"
-  expect_screen title "$work/ref/title.png"
-  xdotool mousemove --window "$win" 320 240 key space
-  pointer_away
-  expect_screen contents "$work/ref/contents.png"
-  expect_tune
+  to_first_tune
   click "${goldeneye[@]}"
   expect_screen "Goldeneye, page 1" "$work/ref/article-36-01.png"
   click "${next[@]}"
@@ -230,11 +238,7 @@ same_console native zip
 
 mkdir -p "$work/elsewhere"
 start elsewhere "$work/elsewhere" "$wine" "$unpacked/rix4.exe"
-expect_screen title "$work/ref/title.png"
-xdotool mousemove --window "$win" 320 240 key space
-pointer_away
-expect_screen contents "$work/ref/contents.png"
-expect_tune
+to_first_tune
 click "${dos[@]}"
 expect_exit 0
 
@@ -244,11 +248,9 @@ expect_exit 0
 # native one, alone in a bin/ folder, has no data folder beside it either.
 mkdir -p "$work/alone/bin" "$work/alone/windows" "$work/alone/here"
 cp "$rix4" "$work/alone/bin/" && cp "$unpacked/rix4.exe" "$work/alone/windows/"
-alone() {  # LABEL COMMAND...: the title, then a key, which starts the first tune
+alone() {  # LABEL COMMAND...
   start "$1" "$work/alone/here" "${@:2}"
-  expect_screen title "$work/ref/title.png"
-  xdotool mousemove --window "$win" 320 240 key space
-  pointer_away
+  past_title
   expect_exit 0
 }
 alone native-alone "$work/alone/bin/rix4"
@@ -303,11 +305,7 @@ find_window
 program_pid=$(xdotool getwindowpid "$win")
 [ "$(readlink "/proc/$program_pid/cwd")" = "$installed" ] ||
   fail "$label: started in $(readlink "/proc/$program_pid/cwd"), not in its own folder"
-expect_screen title "$work/ref/title.png"
-xdotool mousemove --window "$win" 320 240 key space
-pointer_away
-expect_screen contents "$work/ref/contents.png"
-expect_tune
+to_first_tune
 click "${dos[@]}"
 for _ in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break
