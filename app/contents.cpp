@@ -4,6 +4,7 @@
 #include "articles/article.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "screen/body_grid.h"
 #include "screen/mouse.h"
 #include "screen/page_frame.h"
 
@@ -11,72 +12,130 @@ using namespace platform::literals;
 
 namespace {
 
-// Drawn in this order, each with its shadow first.
-constexpr ContentsRow kRows[] = {
-    {5, 87, 14, "RIX Project                             SCENE"_cp437},
-    {10, 100, 15, "Bevezetô                    /MR.WEMB    Cool BBS                    /MR.WEMB"_cp437},
-    {10, 113, 15, "Bevezetô 2                  /PULVO      ALLBBS                      /MR.WEMB"_cp437},
-    {10, 126, 15, "Greetings                   /ALL        SCEneST `96                 /TORVA"_cp437},
-    {10, 139, 15, "Contacts                    /ALL        Cache `96 party             /SZERK."_cp437},
-    {10, 152, 15, "Hogyan írj cikket           /MR.WEMB    EXE `95 party               /SZERK."_cp437},
-    {10, 165, 15, "RIX rendelése               /MR.WEMB"_cp437},
-    {10, 178, 15, "Közvélemény kutatás         /ALL        Aranyos lamerek             /MR.WEMB"_cp437},
-    {10, 191, 15, "Szerkesztôség címe          /SZERK.     Humor                       /MR.WEMB"_cp437},
-    {10, 203, 15, "Stábfotó                    /SZERK.     Mit csinálj ...             /MR.WEMB"_cp437},
-    {5, 216, 14, "Komoly dolgok"_cp437},
-    {10, 229, 15, "DD-bôL HD                   /MR.WEMB    PC-ABC \"rulez\"              /PULVO"_cp437},
-    {10, 242, 15, "Hírdetések                  /ALL        Egy kis szivás              /MR.WEMB"_cp437},
-    {10, 255, 15, "Olvasd el                   /ALL        Magyar Bazár                /MR.WEMB"_cp437},
-    {10, 268, 15, "Hogyan szerezz contactokat? /MR.WEMB    Lamer matektanár            /MR.WEMB"_cp437},
-    {10, 281, 15, "Winchi szopcsi              /MR.WEMB"_cp437},
-    {10, 294, 15, "GUS P`N`P                   /MR.WEMB    Goldeneye                   /MR.WEMB"_cp437},
-    {10, 307, 15, "Matáv árak                  /MR.WEMB    McFly Show                  /MR.WEMB"_cp437},
-    {10, 320, 15, "Lemezek minôségérôl         /MR.WEMB"_cp437},
-    {10, 333, 15, "Lamer posta                 /MR.WEMB    Command & Conquer           /MR.WEMB"_cp437},
-    {10, 346, 15, "PC szopcsi                  /PULVO      Toplista                    /MR.WEMB"_cp437},
-    {10, 359, 15, "Majdnem CD szopcsi          /PULVO      Cheatek                     /MR.WEMB"_cp437},
-    {10, 372, 15, "Huncut jumperek             /PULVO"_cp437},
-    {10, 385, 15, "Foglalkoztatott a dolog     /PULVO      Endsequence                 /SZERK."_cp437},
-    {325, 165, 14, "Humor"_cp437},
-    {325, 281, 14, "Szórakozás"_cp437},
-    {325, 320, 14, "Games"_cp437},
-    {325, 372, 14, "Endsequence"_cp437},
-    {330, 216, 15, "A hónap mondása             /MR.WEMB"_cp437},
+constexpr ContentsEntry kRixProject[] = {
+    {{"Bevezetô"_cp437}, "MR.WEMB"},
+    {{"Bevezetô 2"_cp437}, "PULVO"},
+    {{"Greetings"}, "ALL"},
+    {{"Contacts"}, "ALL"},
+    {{"Hogyan írj cikket"_cp437}, "MR.WEMB"},
+    {{"RIX rendelése"_cp437}, "MR.WEMB"},
+    {{"Közvélemény kutatás"_cp437}, "ALL"},
+    {{"Szerkesztôség címe"_cp437}, "SZERK."},
+    {{"Stábfotó"_cp437}, "SZERK."},
 };
+constexpr ContentsEntry kSeriousThings[] = {
+    {{"DD-bôL HD"_cp437}, "MR.WEMB"},
+    {{"Hírdetések"_cp437}, "ALL"},
+    {{"Olvasd el"}, "ALL"},
+    {{"Hogyan szerezz contactokat?"}, "MR.WEMB"},
+    {{"Winchi szopcsi"}, "MR.WEMB"},
+    {{"GUS P`N`P"}, "MR.WEMB"},
+    {{"Matáv árak"_cp437}, "MR.WEMB"},
+    {{"Lemezek minôségérôl"_cp437}, "MR.WEMB"},
+    {{"Lamer posta"}, "MR.WEMB"},
+    {{"PC szopcsi"}, "PULVO"},
+    {{"Majdnem CD szopcsi"}, "PULVO"},
+    {{"Huncut jumperek"}, "PULVO"},
+    {{"Foglalkoztatott a dolog"}, "PULVO"},
+};
+constexpr ContentsEntry kScene[] = {
+    {{"Cool BBS"}, "MR.WEMB"},       {{"ALLBBS"}, "MR.WEMB"},       {{"SCEneST `96"}, "TORVA"},
+    {{"Cache `96 party"}, "SZERK."}, {{"EXE `95 party"}, "SZERK."},
+};
+constexpr ContentsEntry kHumour[] = {
+    {{"Aranyos lamerek"}, "MR.WEMB"},       {{"Humor"}, "MR.WEMB"},
+    {{"Mit csinálj ..."_cp437}, "MR.WEMB"}, {{"A hónap mondása"_cp437}, "MR.WEMB"},
+    {{"PC-ABC \"rulez\""}, "PULVO"},        {{"Egy kis szivás"_cp437}, "MR.WEMB"},
+    {{"Magyar Bazár"_cp437}, "MR.WEMB"},    {{"Lamer matektanár"_cp437}, "MR.WEMB"},
+};
+constexpr ContentsEntry kEntertainment[] = {{{"Goldeneye"}, "MR.WEMB"}, {{"McFly Show"}, "MR.WEMB"}};
+constexpr ContentsEntry kGames[] = {
+    {{"Command & Conquer"}, "MR.WEMB"}, {{"Toplista"}, "MR.WEMB"}, {{"Cheatek"}, "MR.WEMB"}};
+constexpr ContentsEntry kEnd[] = {{{"Endsequence"}, "SZERK."}};
 
-constexpr std::int16_t kLeftX1 = 10, kLeftX2 = 300;
-constexpr std::int16_t kRightX1 = 330, kRightX2 = 620;
+constexpr ContentsGroup kLeftColumn[] = {
+    {{"RIX Project"}, kRixProject},
+    {{"Komoly dolgok"}, kSeriousThings},
+};
+constexpr ContentsGroup kRightColumn[] = {
+    {{"SCENE"}, kScene}, {{"Humor"}, kHumour},    {{"Szórakozás"_cp437}, kEntertainment},
+    {{"Games"}, kGames}, {{"Endsequence"}, kEnd},
+};
+constexpr ContentsColumn kColumns[2] = {kLeftColumn, kRightColumn};
 
-// Text y of each entry's row; entries 1..22 are the left column, 23..41 the right.
-constexpr std::int16_t kEntryY[kArticleCount] = {100, 113, 126, 139, 152, 165, 178, 191, 203, 229, 242,
-                                                 255, 268, 281, 294, 307, 320, 333, 346, 359, 372, 385,  // left
-                                                 100, 113, 126, 139, 152, 178, 191, 203, 216, 229, 242,
-                                                 255, 268, 294, 307, 333, 346, 359, 385};  // right
-constexpr int kLeftEntries = 22;
+constexpr int RowsTaken(ContentsColumn column) {
+  int rows = 0;
+  for (const ContentsGroup& group : column) rows += 1 + static_cast<int>(group.entries.size());
+  return rows;
+}
+constexpr int EntriesIn(ContentsColumn column) { return RowsTaken(column) - static_cast<int>(column.size()); }
+static_assert(RowsTaken(kLeftColumn) <= kBodyRows && RowsTaken(kRightColumn) <= kBodyRows);
+static_assert(EntriesIn(kLeftColumn) + EntriesIn(kRightColumn) == kArticleCount);
+
+// Where a column's headings and entries stand; an entry's author tag follows
+// its title, padded to 28 characters, after a '/'.
+struct ColumnPlace {
+  std::int16_t heading_x, entry_x, hot_x2;
+};
+constexpr ColumnPlace kPlaces[2] = {{5, 10, 300}, {325, 330, 620}};
+constexpr int kTitleWidth = 28;
+constexpr int kCharWidth = 8;  // the 8 x 8 font
+
+constexpr int kHeadingColour = 14;
+constexpr int kEntryColour = 15;
+constexpr int kShadowColour = 8;
+
+// Calls visit(column, grid row, group, entry) for every heading (entry
+// nullptr) and entry, in the order drawn.
+template <typename Visit>
+void ForEachContentsRow(Visit visit) {
+  for (int column = 0; column < 2; ++column) {
+    int row = 1;
+    for (const ContentsGroup& group : kColumns[column]) {
+      visit(column, row++, group, nullptr);
+      for (const ContentsEntry& entry : group.entries) visit(column, row++, group, &entry);
+    }
+  }
+}
+
+void DrawShadowed(int x, int y, int colour, std::string_view text) {
+  SetColor(kShadowColour);
+  OutTextXY(x + 2, y + 2, text);
+  SetColor(colour);
+  OutTextXY(x, y, text);
+}
 
 void DrawContents() {
   DrawPageFrame();
   DrawPageTitle(237, "Tartalomjegyzék"_cp437);
   DrawPageIndicator(307, "1/1");
   SetTextStyle(kDefaultFont, kHorizDir, 1);
-  for (const ContentsRow& row : kRows) {
-    SetColor(8);
-    OutTextXY(row.x + 2, row.y + 2, row.text);
-    SetColor(row.colour);
-    OutTextXY(row.x, row.y, row.text);
-  }
+  ForEachContentsRow([](int column, int row, const ContentsGroup& group, const ContentsEntry* entry) {
+    const ColumnPlace& place = kPlaces[column];
+    const int y = BodyRowY(row);
+    if (!entry) return DrawShadowed(place.heading_x, y, kHeadingColour, group.heading.hungarian);
+    DrawShadowed(place.entry_x, y, kEntryColour, entry->title.hungarian);
+    // The tag stands where the original's padded row put it.
+    const int tag_x = place.entry_x + kTitleWidth * kCharWidth;
+    DrawShadowed(tag_x, y, kEntryColour, "/");
+    DrawShadowed(tag_x + kCharWidth, y, kEntryColour, entry->author);
+  });
   MouseShow();
 }
 
 }  // namespace
 
-std::span<const ContentsRow> ContentsRows() { return kRows; }
+std::span<const ContentsColumn, 2> ContentsColumns() { return kColumns; }
 
 HotRect ContentsEntryArea(int entry) {
-  const int index = entry - 1;
-  const std::int16_t t = kEntryY[index];
-  const bool left = index < kLeftEntries;
-  return {left ? kLeftX1 : kRightX1, left ? kLeftX2 : kRightX2, t, static_cast<std::int16_t>(t + 10)};
+  HotRect area{};
+  int number = 0;
+  ForEachContentsRow([&](int column, int row, const ContentsGroup&, const ContentsEntry* e) {
+    if (!e || ++number != entry) return;
+    const auto y = static_cast<std::int16_t>(BodyRowY(row));
+    area = {kPlaces[column].entry_x, kPlaces[column].hot_x2, y, static_cast<std::int16_t>(y + 10)};
+  });
+  return area;
 }
 
 ContentsOutcome ContentsScreen() {

@@ -2,7 +2,6 @@
 
 #include "articles/article.h"
 #include "music/music.h"
-#include "music/state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
@@ -14,6 +13,8 @@ using namespace platform::literals;
 
 std::int16_t GraphDriver = 0;
 std::int16_t GraphMode = 0;
+std::int16_t MusicOn = 0;
+ModuleHandle CurrentModule = nullptr;
 
 namespace {
 
@@ -46,6 +47,8 @@ void ResetProgramGlobals() {
   GraphDriver = GraphMode = 0;
   mouse_reset_result = 0;
   MusicResetGlobals();
+  MusicOn = 0;
+  CurrentModule = nullptr;
 }
 
 void StopMusic() {

@@ -6,10 +6,16 @@
 #include <span>
 #include <string_view>
 
+#include "music/music.h"
 #include "screen/mouse.h"
 
 extern std::int16_t GraphDriver;
 extern std::int16_t GraphMode;
+// 1 while a module started by MusicPlayModule plays and the sound system is
+// started; written only by the shell.
+extern std::int16_t MusicOn;
+// The module that plays; meaningful only while MusicOn is 1.
+extern ModuleHandle CurrentModule;
 
 // Exit code when the display cannot show 640 x 480 in 16 colours.
 inline constexpr int kExitNoVga = 1;
@@ -33,13 +39,27 @@ void StopMusic();
 // is loaded (the in-process tests run it many times).
 void ResetProgramGlobals();
 
-// The text rows of the contents screen, in the order drawn: colour 14 for the
-// group headings, 15 for the entries.
-struct ContentsRow {
-  int x, y, colour;
-  std::string_view text;  // CP437
+// The table of contents: two columns of groups, each a heading over its
+// entries. The screen lays it out on the body grid from the top, a row for a
+// heading and one for each entry, and numbers the entries 1..41 in this
+// order, left column first; entry k opens ArticleCatalogue[k - 1].
+
+// A text of the contents in each language the screen is shown in (so far
+// Hungarian alone): CP437, unpadded; the screen places it.
+struct ContentsText {
+  std::string_view hungarian;
 };
-std::span<const ContentsRow> ContentsRows();
+struct ContentsEntry {
+  ContentsText title;
+  std::string_view author;  // the author tag after the '/', the same in every language
+};
+struct ContentsGroup {
+  ContentsText heading;
+  std::span<const ContentsEntry> entries;
+};
+using ContentsColumn = std::span<const ContentsGroup>;
+// Left, then right.
+std::span<const ContentsColumn, 2> ContentsColumns();
 
 // The hot area of contents entry 1..41 (left column 1..22, right 23..41).
 HotRect ContentsEntryArea(int entry);

@@ -3,36 +3,18 @@
 #include "app/shell.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "screen/logo.h"
 #include "screen/mouse.h"
 
 namespace {
 
-// The "RIX" letters, in upright letter coordinates (u to the right, v down
-// from the top line); DrawLogoLetters leans them like the "#": 10 pixels to
-// the left for every 60 pixels down.
-struct Stroke {
-  int u1, v1, u2, v2;
-};
-struct Letter {
-  int left;  // x of the letter's top left
-  const Stroke* strokes;
-  int count;
-};
+constexpr int kLogoTop = 381;  // the foot line, 99 rows further, is y 480
 
-constexpr int kLogoTop = 381;  // the bottom line, 99 rows further, is y 480
-constexpr Stroke kR[] = {{0, 0, 0, 99}, {0, 0, 30, 0}, {30, 0, 30, 45}, {30, 45, 0, 45}, {12, 45, 30, 99}};
-constexpr Stroke kI[] = {{6, 0, 6, 99}, {0, 0, 12, 0}, {0, 99, 12, 99}};
-constexpr Stroke kX[] = {{0, 0, 33, 99}, {33, 0, 0, 99}};
-constexpr Letter kLetters[] = {{146, kR, 5}, {185, kI, 3}, {211, kX, 2}};
-
-int Lean(int v) { return (v + 3) / 6; }
-
+// "RIX" in the logo's lean, one pixel a unit.
 void DrawLogoLetters() {
-  for (const Letter& letter : kLetters)
-    for (int i = 0; i < letter.count; ++i) {
-      const Stroke& s = letter.strokes[i];
-      Line(letter.left + s.u1 - Lean(s.v1), kLogoTop + s.v1, letter.left + s.u2 - Lean(s.v2), kLogoTop + s.v2);
-    }
+  DrawLogoGlyph(kLogoR, {.left = 146, .top = kLogoTop});
+  DrawLogoGlyph(kLogoI, {.left = 185, .top = kLogoTop});
+  DrawLogoGlyph(kLogoX, {.left = 211, .top = kLogoTop});
 }
 
 }  // namespace
@@ -72,6 +54,7 @@ void TitleScreen() {
   SetColor(9);
   SetLineStyle(kSolidLine, 0, kThickWidth);
   DrawLogoLetters();
+  // The original's own "#4", leaned by hand.
   Line(360, 400, 350, 460);  // "#"
   Line(380, 400, 370, 460);
   Line(340, 420, 395, 420);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "screen/body_grid.h"
 #include "screen/page_frame.h"
 #include "testing/test_machine.h"
 
@@ -35,7 +36,7 @@ void BM_DrawFullPageOfBodyLines(benchmark::State& state) {
     DrawPageFrame();
     SetTextStyle(kDefaultFont, kHorizDir, 1);
     SetColor(15);
-    for (int row = 0; row < 24; ++row) OutTextXY(10, row < 9 ? 87 + 13 * row : 203 + 13 * (row - 9), text);
+    for (int row = 1; row <= kBodyRows; ++row) OutTextXY(10, BodyRowY(row), text);
     benchmark::DoNotOptimize(platform::CurrentFrame().data());
   }
 }

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 #include "tools/modwriter/small_modules.h"
 
 namespace {
@@ -53,7 +53,7 @@ void MixOneMinute(benchmark::State& state) {
     std::vector<std::uint8_t> buffer(4096);
     for (auto _ : state) {
       for (std::size_t done = 0; done < kMinuteBytes; done += buffer.size()) {
-        kit.Mix(buffer.data(), buffer.size());
+        platform::SdlSoundKitProbe(kit).Mix(buffer.data(), buffer.size());
         benchmark::DoNotOptimize(buffer.data());
       }
     }

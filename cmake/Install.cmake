@@ -28,7 +28,7 @@ if(DEFINED RIX4_DATA_DIR_FROM_BIN AND NOT RIX4_DATA_DIR_FROM_BIN STREQUAL RIX4_D
                       "but the tunes are installed to ${RIX4_DATA_DIR_FROM_BIN_EXPECTED}")
 endif()
 
-# --- the icon, drawn by the program's own graphics library (tools/icon) ----------
+# --- the icon, drawn by the program's own graphics library (tools/icon) ---------
 set(RIX4_ICON_DIR ${GENERATED_DIR}/icons)
 set(RIX4_ICONS "")
 foreach(size IN LISTS RIX4_ICON_SIZES)
@@ -74,6 +74,11 @@ file(STRINGS ${RIX4_PACKAGING_DIR}/${RIX4_APP_ID}.metainfo.xml RIX4_METAINFO_REL
 if(NOT RIX4_METAINFO_RELEASE MATCHES "version=\"${PROJECT_VERSION}\" date=\"${RIX4_RELEASE_DATE}\"")
   message(FATAL_ERROR "The newest release in ${RIX4_APP_ID}.metainfo.xml is not ${PROJECT_VERSION} of ${RIX4_RELEASE_DATE}")
 endif()
+
+# Everything that is installed, so that a build of this target alone (the run
+# command's) can be installed: the program, its tunes, icon and documents.
+add_custom_target(rix4_installable)
+add_dependencies(rix4_installable rix4 rix4_music_files rix4_icons rix4_compressed_docs)
 
 # --- what is installed ------------------------------------------------------------
 install(TARGETS rix4 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

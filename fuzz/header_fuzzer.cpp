@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 #include "testing/recording_kit.h"
 
@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     MusicReadSettings();
     MusicInit();
-    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+    const ModuleHandle module = MusicPlayModule("rix4_1.s3m(1)", 0);
     playing = true;
     if (!s3m && !mod) fuzz::Broken("a header of neither format plays");
     if (kit.switches.ModuleFormat != (s3m ? 0 : 1)) fuzz::Broken("the wrong player took the module");
     if (kit.play_first_channel != 0 || kit.play_channel_count != channels || kit.channels_open != channels)
       fuzz::Broken("the module plays on other channels than its header names");
     if (!kit.ticking) fuzz::Broken("the module does not sound");
-    MusicStopModule(CurrentModule);
+    MusicStopModule(module);
     MusicClose();
     if (kit.loaded_modules() || kit.live_blocks() || kit.open_files())
       fuzz::Broken("a module, block or file outlived its stop");

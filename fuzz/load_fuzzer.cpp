@@ -13,9 +13,9 @@
 
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     MusicReadSettings();
     MusicInit();
-    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+    const ModuleHandle module = MusicPlayModule("rix4_1.s3m(1)", 0);
     playing = true;
     std::uint8_t out[2000];
-    kit.Mix(out, sizeof out);
-    MusicStopModule(CurrentModule);
+    platform::SdlSoundKitProbe(kit).Mix(out, sizeof out);
+    MusicStopModule(module);
     MusicClose();
   } catch (const platform::ProgramExit& exit) {
     if (exit.code != 0 || playing) fuzz::Broken("a fatal end with another code, or while stopping");

@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_process.h"
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 #include "testing/recording_kit.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/process.h"
@@ -97,9 +97,6 @@ void MusicDetectDevice() {
 
 using namespace music;
 
-std::int16_t MusicOn = 0;
-ModuleHandle CurrentModule = nullptr;
-
 void MusicInit() {
   platform::SoundKit& kit = platform::CurrentSoundKit();
   auto& [settings, run, devices] = front_end;
@@ -191,8 +188,4 @@ void MusicUninitError(std::string_view message) {
   ExitProgram(0);
 }
 
-void MusicResetGlobals() {
-  front_end = FrontEnd{};
-  MusicOn = 0;
-  CurrentModule = nullptr;
-}
+void MusicResetGlobals() { front_end = FrontEnd{}; }

@@ -5,7 +5,7 @@
 //
 // Every kit call that fails ends the program through MusicError (or, while
 // shutting down, MusicUninitError); none of these operations reports a
-// failure to its caller. The front end's own state lives in music/state.h.
+// failure to its caller. The front end's own state lives in music/private/.
 
 #include <cstdint>
 #include <string_view>
@@ -13,13 +13,6 @@
 #include "platform/soundkit.h"
 
 using ModuleHandle = platform::ModuleHandle;
-
-// --- the shell's variables --------------------------------------------------
-
-// 1 while a module started by MusicPlayModule plays; written only by the shell.
-extern std::int16_t MusicOn;
-// The module that plays; meaningful only while MusicOn is 1.
-extern ModuleHandle CurrentModule;
 
 // --- operations the shell calls ----------------------------------------------
 
@@ -44,3 +37,8 @@ void MusicStopModule(ModuleHandle module);
 [[noreturn]] void MusicError(std::string_view message);
 // Text mode, "FATAL: uninitialization error: " + message, exit status 0.
 [[noreturn]] void MusicUninitError(std::string_view message);
+
+// Back to the state of program start: a fresh front end, the device entries'
+// hardware values included. The kit's own switches belong to the kit binding
+// and are not touched.
+void MusicResetGlobals();

@@ -1,9 +1,11 @@
 // Sound settings and the options that change them: defaults, the PULVO
 // environment variable and the command line.
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 
 namespace music {
@@ -155,10 +157,17 @@ void MusicParseOptions(std::int16_t first, std::int16_t count) {
   }
 }
 
+// Arguments are numbered in 16 bits, as the original numbered them (its
+// 127-character command line held some 60 at most). One numbered past 32767
+// cannot be read, and is refused as a bad argument rather than passed over:
+// 40,000 words end the program as one word does.
 void MusicReadSettings() {
   MusicSetDefaults();
   MusicParseEnvironment();
-  MusicParseOptions(2, static_cast<std::int16_t>(ParamCount() - 1));
+  constexpr int kLastNumbered = std::numeric_limits<std::int16_t>::max();
+  const int count = ParamCount();
+  MusicParseOptions(2, static_cast<std::int16_t>(std::min(count, kLastNumbered) - 1));
+  if (count > kLastNumbered) MusicError("Invalid command line option");
 }
 
 void MusicStart() {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "music/state.h"
+#include "music/private/state.h"
 
 namespace music {
 

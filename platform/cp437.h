@@ -46,6 +46,14 @@ constexpr std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i)
   return c;
 }
 
+// The characters of UTF-8 text, counted by their lead bytes: the columns it
+// takes in a monospaced font, as the 77-column texts are measured.
+constexpr std::size_t CountCodePoints(std::string_view utf8) {
+  std::size_t n = 0;
+  for (char c : utf8) n += (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 namespace detail {
 
 // The upper half of CP437 in Unicode, used by the compile-time literal.

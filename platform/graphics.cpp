@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <string>
 
 #include "platform/machine.h"
 #include "platform/stroked_font.h"
@@ -27,12 +26,9 @@ struct Graphics {
   DrawingState state;
   std::uint64_t generation = 0;
   bool open = false;
-  bool drivers_registered[5] = {};
-  bool fonts_registered[3] = {};
 };
 
 Graphics graphics;
-std::string failing_registration;  // survives ResetGraphics: set by a test before the run
 
 constexpr std::string_view kDriverNames[5] = {"CGA", "EGAVGA", "HERC", "ATT", "PC3270"};
 struct FontName {
@@ -179,7 +175,17 @@ const DrawingState& CurrentDrawingState() { return graphics.state; }
 bool GraphicsOpen() { return graphics.open; }
 std::uint64_t FrameGeneration() { return graphics.generation; }
 
-void FailRegistrationOf(std::string_view name) { failing_registration = name; }
+int BuiltInDriverNumber(std::string_view name) {
+  for (int i = 0; i < 5; ++i)
+    if (kDriverNames[i] == name) return i + 1;
+  return -4;  // invalid driver
+}
+
+int BuiltInFontNumber(std::string_view name) {
+  for (const FontName& font : kFontNames)
+    if (font.name == name && FindStrokedFont(font.font)) return font.font;
+  return -13;  // invalid font
+}
 
 void ResetGraphics() {
   if (graphics.open) CurrentMachine().CloseDisplay();
@@ -198,28 +204,6 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
     driver = kGraphicsNotDetected;
     mode = 0;
   }
-}
-
-int RegisterBGIdriver(std::string_view name) {
-  if (name == platform::failing_registration) return -4;
-  for (int i = 0; i < 5; ++i) {
-    if (platform::kDriverNames[i] == name) {
-      graphics.drivers_registered[i] = true;
-      return i + 1;
-    }
-  }
-  return -4;  // invalid driver
-}
-
-int RegisterBGIfont(std::string_view name) {
-  if (name == platform::failing_registration) return -13;
-  for (int i = 0; i < 3; ++i) {
-    if (platform::kFontNames[i].name == name && platform::FindStrokedFont(platform::kFontNames[i].font)) {
-      graphics.fonts_registered[i] = true;
-      return platform::kFontNames[i].font;
-    }
-  }
-  return -13;  // invalid font
 }
 
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path*/) {

@@ -75,13 +75,14 @@ bool GraphicsOpen();
 // Increases on every change to the frame, so a binding can tell whether the
 // display is out of date.
 std::uint64_t FrameGeneration();
-// Back to the state of a freshly started program: graphics closed, nothing
-// registered, frame black.
+// Back to the state of a freshly started program: graphics closed, frame
+// black, drawing state fresh.
 void ResetGraphics();
 
-// Makes the registration of this driver or font name fail with a negative
-// result, as a corrupt built-in driver would; an empty name fails none. For tests.
-void FailRegistrationOf(std::string_view name);
+// What registering a display driver or stroked font the program carries
+// returns: its number, or negative for a name it does not carry.
+int BuiltInDriverNumber(std::string_view name);
+int BuiltInFontNumber(std::string_view name);
 
 // The standard 16-colour VGA palette as 0xRRGGBB.
 extern const std::array<std::uint32_t, 16> kPalette;

@@ -36,6 +36,7 @@ inline constexpr KitError kInvalidArguments = 22;
 inline constexpr KitError kFileDoesNotExist = 23;
 inline constexpr KitError kInvalidFileHandle = 24;
 inline constexpr KitError kAccessDenied = 25;
+inline constexpr KitError kTooManyOpenFiles = 27;
 inline constexpr KitError kUnexpectedEof = 29;
 }  // namespace kit_error
 

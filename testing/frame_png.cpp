@@ -2,55 +2,24 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
-namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+#include "tools/png/indexed_png.h"
 
+namespace {
 void Fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
 }
 }  // namespace
 
+std::optional<std::string> EncodeFramePng(const Frame& frame, int compression_level, std::string* error) {
+  return EncodeIndexedPng({frame.data(), kScreenWidth, kScreenHeight, kScreenWidth},
+                          {.compression_level = compression_level}, error);
+}
+
 bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error, int compression_level) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return Fail(error, "cannot create " + path), false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return Fail(error, "out of memory"), false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return Fail(error, "cannot write " + path), false;
-  }
-  png_init_io(png, file.get());
-  png_set_compression_level(png, compression_level);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t c = platform::kPalette[static_cast<std::size_t>(i)];
-    palette[i] = {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  std::vector<png_byte> row(kScreenWidth / 2);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* src = &frame[static_cast<std::size_t>(y * kScreenWidth)];
-    for (int x = 0; x < kScreenWidth / 2; ++x)
-      row[static_cast<std::size_t>(x)] = static_cast<png_byte>((src[2 * x] & 15) << 4 | (src[2 * x + 1] & 15));
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  return WriteIndexedPng(path, {frame.data(), kScreenWidth, kScreenHeight, kScreenWidth},
+                         {.compression_level = compression_level}, error);
 }
 
 std::optional<Frame> ReadFramePng(const std::string& path, std::string* error) {

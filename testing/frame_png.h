@@ -6,8 +6,12 @@
 
 #include "platform/graphics.h"
 
-// Writes an indexed PNG; false (with a message in *error) when it cannot.
-// compression_level is zlib's, 0..9; -1 takes zlib's default.
+// An indexed PNG of the frame, in memory. compression_level is zlib's, 0..9;
+// -1 takes zlib's default. nullopt (with a message in *error) when libpng
+// fails, which it says nothing of on stderr.
+std::optional<std::string> EncodeFramePng(const Frame& frame, int compression_level = -1, std::string* error = nullptr);
+// Writes an indexed PNG; false (with a message that names the cause in
+// *error) when it cannot.
 bool WriteFramePng(const std::string& path, const Frame& frame, std::string* error = nullptr,
                    int compression_level = -1);
 // Reads a PNG written by WriteFramePng (or any 640 x 480 image whose colours

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "app/shell.h"
 #include "platform/process.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/standard_streams.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -23,20 +25,24 @@ int RuntimeError(int code) {
 }
 
 int Run(int argc, char** argv) {
-  platform::SdlMachine machine(argc, argv);
-  platform::SdlSoundKit kit;
-  platform::InstallMachine(&machine);
-  platform::InstallSoundKit(&kit);
+  // Both are made inside the handler: the machine starts a thread, which
+  // can fail for want of memory as anything else can. The kit goes first,
+  // so that it stops any sound before the machine closes.
+  std::optional<platform::SdlMachine> machine;
+  std::optional<platform::SdlSoundKit> kit;
   try {
+    machine.emplace(argc, argv);
+    kit.emplace();
+    platform::InstallMachine(&*machine);
+    platform::InstallSoundKit(&*kit);
     MagazineMain();
   } catch (const platform::ProgramExit& exit) {
-    // The kit's destructor stops any sound before the machine closes.
     return exit.code;
   } catch (const std::bad_alloc&) {
-    machine.CloseDisplay();
+    if (machine) machine->CloseDisplay();
     return RuntimeError(203);  // heap overflow
   } catch (const std::exception&) {
-    machine.CloseDisplay();
+    if (machine) machine->CloseDisplay();
     return RuntimeError(217);  // unhandled fault
   }
   return 0;
@@ -44,6 +50,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareStandardStreams();
   const int code = Run(argc, argv);
 #ifdef __EMSCRIPTEN__
   // In the browser main's return value is lost once the program has slept

@@ -24,6 +24,8 @@ KitError ErrnoKitCode(int error) {
     case ENOTDIR: return kFileDoesNotExist;
     case EACCES:
     case EPERM: return kAccessDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
     case ENOMEM: return kOutOfMemory;
     default: return kUnableToReadFile;
   }
@@ -31,29 +33,29 @@ KitError ErrnoKitCode(int error) {
 
 #ifndef _WIN32
 ModuleFolder::ModuleFolder(const std::string& path)
-    : path_(path), fd_(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    : path_(path), fd_(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) status_ = ErrnoKitCode(errno);
+}
 
 ModuleFolder::~ModuleFolder() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool ModuleFolder::Opened() const { return fd_ >= 0; }
-
-std::vector<std::string> ModuleFolder::Entries() const {
-  std::vector<std::string> names;
+KitError ModuleFolder::Entries(std::vector<std::string>& names) const {
   const int listing = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return names;
+  if (listing < 0) return errno == EACCES ? kOk : ErrnoKitCode(errno);
   DIR* dir = fdopendir(listing);
   if (!dir) {
+    const int error = errno;
     close(listing);
-    return names;
+    return ErrnoKitCode(error);
   }
   while (const dirent* entry = readdir(dir)) {
     const std::string_view entry_name = entry->d_name;
     if (entry_name != "." && entry_name != "..") names.emplace_back(entry_name);
   }
   closedir(dir);
-  return names;
+  return kOk;
 }
 
 KitError ModuleFolder::Examine(const std::string& entry, bool& plain) const {
@@ -88,37 +90,62 @@ std::vector<std::string> ModuleFolders() {
   if (n > 0 && static_cast<std::size_t>(n) < sizeof exe) {
     const std::string program(exe, static_cast<std::size_t>(n));
     const std::size_t slash = program.rfind('/');
-    if (slash != std::string::npos) folders.push_back(program.substr(0, slash + 1) + RIX4_DATA_DIR_FROM_BIN);
+    if (slash == std::string::npos) return folders;
+#ifdef RIX4_BUILD_TREE
+    // Started where it was built, the program plays the tunes the build
+    // writes beside it; installed anywhere, it is never in that folder.
+    if (program.substr(0, slash) == RIX4_BUILD_TREE) {
+      folders.push_back(RIX4_BUILD_TREE);
+      return folders;
+    }
+#endif
+    folders.push_back(program.substr(0, slash + 1) + RIX4_DATA_DIR_FROM_BIN);
   }
 #endif
   return folders;
 }
-
 #endif
 
 KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd, std::string& path) {
   const std::optional<std::string> cut = DosFileName(name);
   if (!cut) return kFileDoesNotExist;
   KitError refused = kOk;
+  // A folder that cannot be looked into is passed over like one that holds
+  // something else under the name, and gives its reason if nothing serves.
+  auto pass_over = [&refused](KitError code) {
+    if (refused == kOk) refused = code;
+  };
   for (const std::string& folder_path : folders) {
     const ModuleFolder folder(folder_path);
-    if (!folder.Opened()) continue;  // a missing folder holds nothing
+    if (const KitError code = folder.Status()) {
+      if (code != kFileDoesNotExist) pass_over(code);  // a missing folder holds nothing
+      continue;
+    }
     std::string entry = *cut;
     bool plain = false;
-    if (folder.Examine(entry, plain) != kOk) {
-      const std::optional<std::string> match = MatchDosFileName(name, folder.Entries());
+    if (const KitError code = folder.Examine(entry, plain)) {
+      if (code != kFileDoesNotExist) {
+        pass_over(code);  // a folder that cannot be searched, a link into one
+        continue;
+      }
+      std::vector<std::string> names;
+      if (const KitError listed = folder.Entries(names)) {
+        pass_over(listed);
+        continue;
+      }
+      const std::optional<std::string> match = MatchDosFileName(name, names);
       if (!match) continue;
       entry = *match;
-      if (const KitError code = folder.Examine(entry, plain)) {
-        if (code == kFileDoesNotExist) continue;  // a dangling link
-        return code;
+      if (const KitError matched = folder.Examine(entry, plain)) {
+        if (matched == kFileDoesNotExist) continue;  // a dangling link
+        return matched;
       }
     }
     // Only a plain file is a module. Anything else is passed over before it
     // is opened: a pipe would block the open, a device could be read without
     // end (or do something merely by being opened).
     if (!plain) {
-      if (refused == kOk) refused = kUnableToReadFile;
+      pass_over(kUnableToReadFile);
       continue;
     }
     // A plain file decides, whether or not it opens: a broken tune here is

@@ -19,7 +19,9 @@ namespace platform {
 inline constexpr std::uint64_t kMaxModuleBytes = std::uint64_t{32} << 20;
 
 // The folders searched for modules, in order: "." and, when the program's
-// own location can be read, the data folder relative to it.
+// own location can be read, the data folder relative to it; for a program
+// started in the build tree it was built in, that tree's own folder, where
+// the build writes the tunes.
 std::vector<std::string> ModuleFolders();
 
 // Opens the module `name` (the 8.3 rule of DosFileName) from the first of
@@ -27,8 +29,10 @@ std::vector<std::string> ModuleFolders();
 // name is tried first, so a folder that can be searched but not listed still
 // serves it; only without it is the folder listed for a match in another
 // case. A folder that has the name only as something else (a directory, a
-// pipe, a device) is passed over; when no folder has a plain file, the code
-// of the first such refusal is returned, else kFileDoesNotExist. On success
+// pipe, a device) is passed over, and so is one that cannot be searched
+// (kAccessDenied) or opened for want of a descriptor (kTooManyOpenFiles);
+// when no folder has a plain file, the code of the first such refusal is
+// returned, else kFileDoesNotExist. On success
 // `fd` is open for reading and `path` says which file it is.
 KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd, std::string& path);
 

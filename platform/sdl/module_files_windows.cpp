@@ -20,27 +20,50 @@ namespace platform {
 
 using namespace kit_error;
 
-ModuleFolder::ModuleFolder(const std::string& path) : path_(path), wide_(windows::Wide(path)) {}
+namespace {
+
+// The kit's code for a failed look at a folder.
+KitError LastErrorKitCode() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return kFileDoesNotExist;
+    case ERROR_ACCESS_DENIED: return kAccessDenied;
+    case ERROR_TOO_MANY_OPEN_FILES: return kTooManyOpenFiles;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return kOutOfMemory;
+    default: return kUnableToReadFile;
+  }
+}
+
+}  // namespace
+
+ModuleFolder::ModuleFolder(const std::string& path) : path_(path), wide_(windows::Wide(path)) {
+  const DWORD attributes = GetFileAttributesW(wide_.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    status_ = LastErrorKitCode();
+  } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    status_ = kFileDoesNotExist;  // a file where the folder should be holds no tunes
+  }
+}
 
 ModuleFolder::~ModuleFolder() = default;
 
-bool ModuleFolder::Opened() const {
-  const DWORD attributes = GetFileAttributesW(wide_.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::vector<std::string> ModuleFolder::Entries() const {
-  std::vector<std::string> names;
+KitError ModuleFolder::Entries(std::vector<std::string>& names) const {
   WIN32_FIND_DATAW found;
   const HANDLE search =
       FindFirstFileExW((wide_ + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  if (search == INVALID_HANDLE_VALUE) {
+    const KitError code = LastErrorKitCode();
+    // A folder that may not be listed has nothing to show, as on POSIX.
+    return code == kAccessDenied || code == kFileDoesNotExist ? kOk : code;
+  }
   do {
     const std::wstring_view name = found.cFileName;
     if (name != L"." && name != L"..") names.push_back(windows::Utf8(name));
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  return names;
+  return kOk;
 }
 
 KitError ModuleFolder::Examine(const std::string& entry, bool& plain) const {

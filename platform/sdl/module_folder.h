@@ -17,9 +17,12 @@ class ModuleFolder {
   ModuleFolder(const ModuleFolder&) = delete;
   ModuleFolder& operator=(const ModuleFolder&) = delete;
 
-  // Whether the folder is there; a missing one holds nothing.
-  bool Opened() const;
-  std::vector<std::string> Entries() const;
+  // kOk when the folder could be opened, else why not (kFileDoesNotExist
+  // for a missing one, which holds nothing).
+  KitError Status() const { return status_; }
+  // The entries into `names`. A folder that may be searched but not listed
+  // has none to show; any other failure gives its code.
+  KitError Entries(std::vector<std::string>& names) const;
   // Looks at an entry, through a link: kOk, with `plain` saying whether it
   // is a plain file, or the code of the failure.
   KitError Examine(const std::string& entry, bool& plain) const;
@@ -30,6 +33,7 @@ class ModuleFolder {
 
  private:
   std::string path_;
+  KitError status_ = kit_error::kOk;
 #ifdef _WIN32
   std::wstring wide_;  // the path as Windows' Unicode file functions take it
 #else

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "platform/sdl/event_wait.h"
@@ -63,26 +65,56 @@ void OnQuitSignal(int) {
   errno = saved_errno;
 }
 
+// A pipe end moved above the standard streams. main opens all three before
+// this runs; a pipe on one of them would get the console lines, or a
+// library's warnings, as quit bytes.
+int AboveStandardStreams(int fd) {
+  if (fd > 2) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return moved;
+}
+
+void ClosePipe() {
+  for (int& fd : quit_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
 void WatchQuitSignals() {
   static std::once_flag once;
   std::call_once(once, [] {
     Events();
     if (pipe2(quit_pipe, O_CLOEXEC) != 0) return;
-    std::thread([] {
-      for (;;) {
-        char byte = 0;
-        const ssize_t n = read(quit_pipe[0], &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        QuitEvents& events = Events();
-        const std::lock_guard<std::mutex> lock(events.mutex);
-        if (events.events_up) {
-          SDL_Event quit{};
-          quit.type = SDL_QUIT;
-          SDL_PushEvent(&quit);
+    quit_pipe[0] = AboveStandardStreams(quit_pipe[0]);
+    quit_pipe[1] = AboveStandardStreams(quit_pipe[1]);
+    if (quit_pipe[0] < 0 || quit_pipe[1] < 0) {
+      ClosePipe();
+      return;
+    }
+    // A thread that cannot start (no room for its stack) is a lack of
+    // memory like any other, reported as the program reports those.
+    try {
+      std::thread([] {
+        for (;;) {
+          char byte = 0;
+          const ssize_t n = read(quit_pipe[0], &byte, 1);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) return;
+          QuitEvents& events = Events();
+          const std::lock_guard<std::mutex> lock(events.mutex);
+          if (events.events_up) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+          }
         }
-      }
-    }).detach();
+      }).detach();
+    } catch (const std::system_error&) {
+      ClosePipe();
+      throw std::bad_alloc();
+    }
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -151,8 +183,9 @@ bool InitVideoWithoutCompose() {
 
 SdlMachine::SdlMachine(int argc, char** argv) {
 #ifdef _WIN32
-  // The command line in Unicode, not in the system's ANSI code page.
-  windows::PrepareProcess();
+  // The program has its own main, not SDL's wrapper of it, and reads its
+  // command line in Unicode, not in the system's ANSI code page.
+  SDL_SetMainReady();
   arguments_ = windows::CommandLineArguments();
   static_cast<void>(argc), static_cast<void>(argv);
 #else
@@ -401,10 +434,14 @@ MouseSample SdlMachine::ReadMouse(const Frame& frame, std::uint64_t generation, 
   return input_.Next();
 }
 
+// The console is only for the reader. Where it has gone away (a closed pipe,
+// a full disk) the write fails, its error is dropped, and the magazine goes
+// on without it.
 void SdlMachine::WriteLine(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  std::clearerr(stdout);
 }
 
 std::optional<std::string> SdlMachine::Environment(std::string_view name) {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "platform/soundkit.h"
 
@@ -46,21 +45,9 @@ class SdlSoundKit final : public SoundKit {
   KitError PlayerTimerOn(ModulePlayerId player) override;
   KitError PlayerTimerOff(ModulePlayerId player) override;
 
-  // --- for measuring and checking the mixer -------------------------------
-
-  // The output format the started device mixes to.
-  std::uint16_t rate_hz() const;
-  int output_channels() const;   // 1 mono, 2 stereo
-  int bytes_per_sample() const;  // 1 (unsigned 8-bit) or 2 (signed 16-bit)
-  // Mixes the next `bytes` of the started module into `out`, exactly as the
-  // audio callback does; silence when nothing plays.
-  void Mix(std::uint8_t* out, std::size_t bytes);
-  // How many times the song has come round to its start.
-  int loops() const;
-  // The format name the mixer loaded the module as ("Scream Tracker 3", ...).
-  std::string LoadedFormat(ModuleHandle module) const;
-
  private:
+  // What the tests and benchmarks look at (sound_kit_probe.h), kept out of the magazine.
+  friend class SdlSoundKitProbe;
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -63,14 +63,12 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 std::atomic<bool> quit_signal_arrived{false};
 
-void PrepareProcess() {
+void PrepareConsole() {
   // Started by a double-click, the program has a console window of its own
   // (it is a console program); from a command prompt it shares that one.
   console_output_cp = GetConsoleOutputCP();
   if (console_output_cp != 0 && SetConsoleOutputCP(CP_UTF8)) std::atexit(&RestoreConsole);
   _setmode(_fileno(stdout), _O_BINARY);
-  // The program has its own main, not SDL's wrapper of it.
-  SDL_SetMainReady();
 }
 
 std::wstring Wide(std::string_view utf8) {

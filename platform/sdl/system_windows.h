@@ -13,11 +13,11 @@
 
 namespace platform::windows {
 
-// Run once, before SDL starts. Console lines go out as UTF-8 bytes, as on
-// every other system: the console shows them as such, and a redirected
-// output gets them unchanged, without carriage returns. The console's own
-// code page is given back when the program ends.
-void PrepareProcess();
+// Run first in main (PrepareStandardStreams). Console lines go out as
+// UTF-8 bytes, as on every other system: the console shows them as such,
+// and a redirected output gets them unchanged, without carriage returns.
+// The console's own code page is given back when the program ends.
+void PrepareConsole();
 
 // The arguments after the program name, from the Unicode command line.
 std::vector<std::string> CommandLineArguments();

@@ -23,6 +23,13 @@ std::string Repeat(const std::string& text, std::size_t times) {
   return out;
 }
 
+// `count` arguments: "x", then `word` over and over.
+std::vector<std::string> Words(std::size_t count, const std::string& word) {
+  std::vector<std::string> a(count, word);
+  a[0] = "x";
+  return a;
+}
+
 const CommandLine kCommandLines[] = {
     // Texts are cut at 255 characters, so what lies beyond is never read...
     {"PULVO of 60 KB of options", Repeat("-v ", 20000), {}, nullptr},
@@ -48,6 +55,11 @@ const CommandLine kCommandLines[] = {
        return a;
      }(),
      "Error: Invalid command line option"},
+    // Arguments are numbered in 16 bits; none is passed over unread.
+    {"32,767 arguments, the most that can be numbered", {}, Words(32767, "-v"), nullptr},
+    {"40,000 plain words", {}, Words(40000, "y"), "Error: Invalid command line option"},
+    {"32,768 bad devices", {}, Words(32768, "-s9"), "Error: Illegal Sound Device"},
+    {"an argument past 32,767", {}, Words(32768, "-v"), "Error: Invalid command line option"},
     {"a hundred thousand port digits", {}, {"x", "-p" + std::string(100000, 'f') + "220"}, nullptr},
     {"a rate beyond 32 bits", {}, {"x", "-m99999999999999999999"}, nullptr},
     {"bytes that are no text", {}, {"x", "\xFF\xFE-s5"}, "Error: Invalid command line option"},

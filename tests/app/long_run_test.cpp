@@ -13,7 +13,7 @@
 #include "app/shell.h"
 #include "articles/article.h"
 #include "platform/process.h"
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 #include "testing/headless.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/modwriter/small_modules.h"
@@ -172,7 +172,7 @@ TEST(LongRun, FiveHundredTunesOnTheRealKit) {
     if (!cursor_shown) return;
     ++pictures;
     std::vector<std::uint8_t> out(2048);
-    kit.Mix(out.data(), out.size());
+    platform::SdlSoundKitProbe(kit).Mix(out.data(), out.size());
     if (std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0; })) ++quiet;
     machine.console.clear();
     machine.events.clear();
@@ -191,7 +191,7 @@ TEST(LongRun, FiveHundredTunesOnTheRealKit) {
   EXPECT_EQ(pictures, 1 + 1 + kChanges + 1) << "contents, music screen, once per choice, contents";
   EXPECT_EQ(quiet, 0) << "a tune sounded at every picture";
   std::vector<std::uint8_t> after(2048, 0xAA);
-  kit.Mix(after.data(), after.size());
+  platform::SdlSoundKitProbe(kit).Mix(after.data(), after.size());
   EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::uint8_t b) { return b == 0; })) << "the exit stopped it";
   if (kMeasureMemory) {
     ASSERT_GT(warm_resident, 0u);

@@ -4,6 +4,7 @@
 
 #include "platform/graphics.h"
 #include "testing/headless.h"
+#include "testing/refused_registration.h"
 #include "tests/support/frames.h"
 
 namespace {

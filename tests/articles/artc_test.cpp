@@ -16,11 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCompiler = RIX4_BINARY_DIR "/tools/rix4-artc";
+const std::string kCompiler = RIX4_ARTC;
 
 struct Outcome {
   int exit_code = -1;
@@ -223,6 +225,14 @@ TEST_F(ArticleCompiler, WritesTheCatalogueAsConstantData) {
   EXPECT_EQ(Output(), out);
 }
 
+// The grid the site check reads: rows 9 and 10 are 12 pixels apart, all others 13.
+TEST_F(ArticleCompiler, PrintsTheBodyGrid) {
+  const Outcome run = Artc("--grid");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "87 100 113 126 139 152 165 178 191 203 216 229 242 255 268 281 294 307 320 333 346 359 372 385\n");
+}
+
 TEST_F(ArticleCompiler, StatsCountTheLinesOfEachPage) {
   WriteAll(dir_ / "05-a.txt",
            std::string("@title |Hogyan írj|\n@titlex 270\n@page\n|a\n\n|b\n@page\n@page\n") + "y=300 byline|c\n");
@@ -243,12 +253,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::size_t Columns(const std::string& utf8) {
-  std::size_t n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-  return n;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -274,7 +278,7 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
     EXPECT_EQ(lines[0].substr(0, 3), "  A");
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
       SCOPED_TRACE(lines[k]);
-      EXPECT_EQ(Columns(lines[k]), static_cast<std::size_t>(width));
+      EXPECT_EQ(platform::CountCodePoints(lines[k]), static_cast<std::size_t>(width));
       // Gaps differ by one space at most, and the wider ones are spread
       // along the line, not piled at its left end.
       std::vector<std::size_t> gaps, columns;
@@ -288,7 +292,7 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
         std::size_t start = i;
         while (i < body.size() && body[i] == ' ') ++i;
         gaps.push_back(i - start);
-        columns.push_back(indent + Columns(body.substr(0, start)));
+        columns.push_back(indent + platform::CountCodePoints(body.substr(0, start)));
       }
       ASSERT_FALSE(gaps.empty());
       EXPECT_NE(body.front(), ' ');
@@ -302,7 +306,7 @@ TEST_F(ArticleCompiler, JustifiesAParagraphToTheWidth) {
       }
     }
     const std::string& last = lines.back();
-    EXPECT_LT(Columns(last), static_cast<std::size_t>(width));
+    EXPECT_LT(platform::CountCodePoints(last), static_cast<std::size_t>(width));
     EXPECT_EQ(last.find("  "), std::string::npos) << "the last line is left as it is";
   }
 }
@@ -331,7 +335,8 @@ TEST_F(ArticleCompiler, RejustifySpreadsTheWidenedGapsOfFullLinesOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (std::string_view(c.what) != "a short line") {
-      ASSERT_EQ(Columns(c.before.substr(c.before.find('|') + 1)), 78u) << "the fixture must be a full line";
+      ASSERT_EQ(platform::CountCodePoints(c.before.substr(c.before.find('|') + 1)), 78u)
+          << "the fixture must be a full line";
     }
     WriteAll(dir_ / "05-a.txt", std::string(kHead) + c.before);
     Outcome run = Artc("--rejustify 05-a.txt");

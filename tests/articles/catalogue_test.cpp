@@ -12,6 +12,7 @@
 
 #include "articles/article.h"
 #include "platform/cp437.h"
+#include "screen/body_grid.h"
 
 using namespace platform::literals;
 
@@ -116,10 +117,8 @@ std::optional<Byline> BylineOf(int entry) {
 
 // Grid row 1..24 of a y, or 0 when the y is off the grid.
 int GridRow(int y) {
-  for (int row = 1; row <= 24; ++row) {
-    int row_y = row <= 9 ? 87 + 13 * (row - 1) : 203 + 13 * (row - 10);
-    if (row_y == y) return row;
-  }
+  for (int row = 1; row <= kBodyRows; ++row)
+    if (BodyRowY(row) == y) return row;
   return 0;
 }
 

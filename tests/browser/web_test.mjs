@@ -16,6 +16,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { readPng } from '../site/png.mjs';
 import { launchChromium } from './chromium.mjs';
 import { startServer } from './site_server.mjs';
 
@@ -24,12 +25,8 @@ const root = path.resolve(here, '../..');
 const site = path.resolve(process.env.RIX4_SITE ?? path.join(root, 'build-web/site'));
 const nativeBuild = path.resolve(process.env.RIX4_NATIVE_BUILD ?? path.join(root, 'build-web/host'));
 
-const kPalette = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-];
-
-// Every screen as the native program draws it, from rix4-pages.
+// Every screen as the native program draws it, from rix4-pages, in the
+// program's palette, which the pictures carry.
 function referencePictures() {
   const pages = path.join(nativeBuild, 'rix4-pages');
   assert.ok(fs.existsSync(pages), `no ${pages}: build rix4-pages in ${nativeBuild}`);
@@ -40,7 +37,7 @@ function referencePictures() {
 
 // Runs in the page: the canvas and a PNG as palette indices, compared.
 // Returns the number of pixels that differ and the first of them.
-async function compareInPage(page, pngBase64, rows) {
+async function compareInPage(page, pngBase64, palette, rows) {
   return page.evaluate(async (png, palette, [top, bottom]) => {
     const indices = async (src) => {
       const img = new Image();
@@ -76,7 +73,7 @@ async function compareInPage(page, pngBase64, rows) {
       }
     }
     return { differing, first, box };
-  }, pngBase64, kPalette, rows);
+  }, pngBase64, palette, rows);
 }
 
 // Sound: whatever feeds the speakers goes through one bus per audio
@@ -197,11 +194,13 @@ describe('web edition', () => {
 
   // rows: the part of the picture to compare, first and last row.
   async function expectPicture(page, name, rows = [0, 479]) {
-    const png = fs.readFileSync(path.join(pictures, `${name}.png`)).toString('base64');
+    const file = path.join(pictures, `${name}.png`);
+    const png = fs.readFileSync(file).toString('base64');
+    const { palette } = readPng(file);
     // The picture settles within a frame or two of the click.
     let result;
     for (let tries = 0; tries < 40; tries++) {
-      result = await compareInPage(page, png, rows);
+      result = await compareInPage(page, png, palette, rows);
       if (result.differing === 0) return;
       await new Promise((r) => setTimeout(r, 50));
     }

@@ -105,11 +105,11 @@ TEST_F(Lifecycle, AModuleChangeRestartsEverything) {
   kit.files["rix4_2.s3m"] = modwriter::SmallMod({.channels = 8}, "8CHN");
   ASSERT_EQ(Run([&] {
               MusicStart();
-              CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
-              MusicStopModule(CurrentModule);
+              playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+              MusicStopModule(playing);
               MusicClose();
               MusicStart();
-              CurrentModule = MusicPlayModule("rix4_2.s3m(1)", 0);
+              playing = MusicPlayModule("rix4_2.s3m(1)", 0);
             }),
             -1);
   EXPECT_EQ(kit.switches.ModuleFormat, 1);
@@ -170,8 +170,8 @@ TEST_P(FailureTable, ClosesExactlyWhatWasDone) {
   kit.FailCall(c.operation, c.code, c.nth);
   const int exit_code = Run([&] {
     MusicStart();
-    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
-    MusicStopModule(CurrentModule);
+    playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+    MusicStopModule(playing);
     MusicClose();
   });
   EXPECT_EQ(exit_code, 0);
@@ -193,8 +193,8 @@ TEST_F(Lifecycle, AFailingStopStepThatFailsAgainGivesBothLines) {
   kit.FailCall("PlayerHalt", 9, 2);
   const int exit_code = Run([&] {
     MusicStart();
-    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
-    MusicStopModule(CurrentModule);
+    playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+    MusicStopModule(playing);
   });
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(machine.console, (Calls{"■ SoundBlaster detektálva", "Error: Sound Device hardware failure",
@@ -268,8 +268,8 @@ namespace {
 
 TEST_F(Lifecycle, ModTagsPickTheModPlayerAndItsChannelCount) {
   const std::pair<const char*, int> cases[] = {
-      {"M.K.", 4},  {"M!K!", 4},  {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6}, {"8CHN", 8},
-      {"16CH", 16}, {"32CH", 32}, {"TDZ1", 1}, {"TDZ9", 9}, {"FLT8", 0}, {"CHN6", 0},
+      {"M.K.", 4},  {"M!K!", 4}, {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6}, {"8CHN", 8}, {"16CH", 16},
+      {"32CH", 32}, {"TDZ1", 1}, {"TDZ9", 9}, {"FLT8", 0}, {"CHN6", 0}, {"CD81", 0},
   };
   for (const auto& [tag, channels] : cases) {
     SCOPED_TRACE(tag);

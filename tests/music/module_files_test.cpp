@@ -9,9 +9,9 @@
 
 #include "app/shell.h"
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 #include "testing/recording_kit.h"
 #include "testing/test_machine.h"
 #include "tests/support/scratch_folder.h"
@@ -49,8 +49,7 @@ int PlayAndStop(platform::TestMachine& machine) {
   machine.arguments = {"x", "-s5"};
   try {
     MusicStart();
-    CurrentModule = MusicPlayModule(kFirstModule, 0);
-    MusicStopModule(CurrentModule);
+    MusicStopModule(MusicPlayModule(kFirstModule, 0));
     MusicClose();
   } catch (const platform::ProgramExit& exit) {
     return exit.code;
@@ -100,7 +99,7 @@ TEST_P(ModuleFixture, EndsTheSameOnTheRealKit) {
     platform::InstallSoundKit(&kit);
     exit_code = PlayAndStop(machine);
     std::vector<std::uint8_t> out(4000, 0xAA);
-    kit.Mix(out.data(), out.size());
+    platform::SdlSoundKitProbe(kit).Mix(out.data(), out.size());
     EXPECT_EQ(std::count(out.begin(), out.end(), 0), 4000) << "nothing left playing";
     platform::InstallSoundKit(nullptr);
   }

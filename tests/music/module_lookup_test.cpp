@@ -2,14 +2,15 @@
 // installed data folder, by the same rules in each, and nowhere else.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/sdl/module_files.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ class ModuleLookup : public ::testing::Test {
     }
   }
 
+  // Both folders afresh, holding `in_here` and `in_data` under the tune's name.
+  void Refill(Kind in_here, Kind in_data) {
+    fs::permissions(here, fs::perms::owner_all);
+    for (const fs::path& p : {here, data}) {
+      fs::remove_all(p);
+      fs::create_directories(p);
+    }
+    Put(here, in_here, "here");
+    Put(data, in_data, "data");
+  }
+
   // What the lookup of the shell's name gives: the opened file's contents,
   // or "error N".
   static std::string Lookup(const std::vector<std::string>& folders) {
@@ -93,12 +105,7 @@ TEST_F(ModuleLookup, CurrentDirectoryFirstThenTheDataFolderEachByTheSameRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("here " + Describe(c.here) + ", data folder " + Describe(c.data));
-    fs::remove_all(here);
-    fs::remove_all(data);
-    fs::create_directories(here);
-    fs::create_directories(data);
-    Put(here, c.here, "here");
-    Put(data, c.data, "data");
+    Refill(c.here, c.data);
     // A tune outside both folders is never found.
     Put(elsewhere, Kind::kFile, "elsewhere");
     std::ofstream(root / "share" / "rix4_1.s3m") << "elsewhere";
@@ -126,38 +133,69 @@ TEST_F(ModuleLookup, AFolderThatCanBeSearchedButNotListed) {
   fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(here / "rix4_1.s3m", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(here / "RIX4_2.S3M", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  // The owner keeps only the search right; under root, which may list
-  // anything, the lookup runs as another user in a child process.
+  // The owner keeps only the search right; under root the lookup runs as
+  // another user.
   const bool as_root = geteuid() == 0;
   fs::permissions(
       here, as_root ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec : fs::perms::owner_exec);
   const std::vector<std::string> folders = {here.string()};
-  auto run = [&] {
+  const std::string result = InChild([&]() -> std::string {
+    if (!AsOrdinaryUser()) return "could not become another user";
     int fd = -1;
     std::string path;
     const bool exact = platform::OpenModuleFile("rix4_1.s3m(1)", folders, fd, path) == 0;
     if (exact) close(fd);
     const platform::KitError other = platform::OpenModuleFile("rix4_2.s3m(1)", folders, fd, path);
-    return (exact ? 1 : 0) | (other == 23 ? 2 : 0);
+    return std::string(exact ? "exact opens" : "exact does not open") + ", other case " + std::to_string(other);
+  });
+  EXPECT_EQ(result, "exact opens, other case 23") << "a name in another case cannot be found without a listing";
+}
+
+// The lowest descriptor free now; with the limit there, nothing more opens.
+int LowestFreeDescriptor() {
+  const int fd = dup(0);
+  close(fd);
+  return fd;
+}
+
+// A folder that cannot be looked into is passed over for the data folder,
+// and its reason is the answer when nothing serves.
+TEST_F(ModuleLookup, AFolderThatCannotBeLookedIntoIsPassedOverWithItsReason) {
+  struct Case {
+    const char* name;
+    Kind here, data;
+    fs::perms here_perms;
+    int spare_descriptors;  // -1: no limit
+    std::string expected;
   };
-  int result = 0;
-  if (as_root) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-      _exit(run());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    result = WEXITSTATUS(status);
-    ASSERT_NE(result, 100) << "could not become another user";
-  } else {
-    result = run();
+  const fs::perms all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec;
+  const fs::perms listed_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const Case cases[] = {
+      {"cannot be searched", Kind::kFile, Kind::kMissing, fs::perms::none, -1, "error 25"},  // Access denied
+      {"can be listed, not searched", Kind::kFile, Kind::kMissing, listed_only, -1, "error 25"},
+      {"cannot be searched, the data folder serves", Kind::kFile, Kind::kFile, fs::perms::none, -1, "data"},
+      {"no descriptor for the folder", Kind::kFile, Kind::kFile, all, 0, "error 27"},  // Too many open files
+      {"no descriptor for the file", Kind::kFile, Kind::kMissing, all, 1, "error 27"},
+      {"no descriptor for the listing", Kind::kCaseVariant, Kind::kMissing, all, 1, "error 27"},
+  };
+  fs::permissions(root, all);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Refill(c.here, c.data);
+    fs::permissions(here, c.here_perms);
+    const std::vector<std::string> folders = {here.string(), data.string()};
+    EXPECT_EQ(InChild([&]() -> std::string {
+                if (!AsOrdinaryUser()) return "could not become another user";
+                if (c.spare_descriptors >= 0) {
+                  const rlim_t limit = static_cast<rlim_t>(LowestFreeDescriptor() + c.spare_descriptors);
+                  const rlimit descriptors{limit, limit};
+                  if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) return "could not limit the descriptors";
+                }
+                return Lookup(folders);
+              }),
+              c.expected);
   }
-  EXPECT_TRUE(result & 1) << "the exact name did not open";
-  EXPECT_TRUE(result & 2) << "a name in another case was found without a listing";
 }
 
 TEST(ModuleFolders, TheCurrentDirectoryThenTheDataFolderBesideTheProgram) {

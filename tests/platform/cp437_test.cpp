@@ -40,6 +40,15 @@ TEST(Utf8, DecodesOneSequenceAndRefusesWhatIsNotUtf8) {
   }
 }
 
+// The columns a text takes in the 77-column editions.
+TEST(Utf8, CountsCharactersNotBytes) {
+  EXPECT_EQ(platform::CountCodePoints(""), 0u);
+  EXPECT_EQ(platform::CountCodePoints("Goldeneye"), 9u);
+  EXPECT_EQ(platform::CountCodePoints("tűz és víz"), 10u);
+  EXPECT_EQ(platform::CountCodePoints("╔═╗ ■"), 5u);
+  EXPECT_EQ(platform::CountCodePoints("\xF0\x9F\x8E\xB5!"), 2u);
+}
+
 TEST(Cp437, LiteralAndConsoleAgree) {
   using namespace platform::literals;
   // The double-acute letters fall back on their DOS stand-ins.

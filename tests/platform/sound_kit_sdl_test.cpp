@@ -3,6 +3,7 @@
 // drivers.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,11 +14,12 @@
 #include <thread>
 
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 #include "platform/sdl/module_files.h"
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 #include "testing/test_machine.h"
+#include "tests/support/child_process.h"
 #include "tests/support/mixed_output.h"
 #include "tests/support/music_fixture.h"
 #include "tests/support/scratch_folder.h"
@@ -63,6 +65,8 @@ class SdlKit : public ::testing::Test {
   std::unique_ptr<platform::SdlSoundKit> kit = std::make_unique<platform::SdlSoundKit>();
   ScratchFolder folder{"rix4-music"};
   const fs::path& directory = folder.path();
+  ModuleHandle playing = nullptr;  // the module that plays, held as the shell holds it
+  platform::SdlSoundKitProbe probe() { return platform::SdlSoundKitProbe(*kit); }
 
   void SetUp() override {
     platform::InstallMachine(&machine);
@@ -102,7 +106,7 @@ TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
             -1);
   EXPECT_EQ(module->channel_count, 4);
   EXPECT_EQ(kit->switches.ModuleFormat, 0);
-  EXPECT_NE(kit->LoadedFormat(module).find("S3M"), std::string::npos) << kit->LoadedFormat(module);
+  EXPECT_NE(probe().LoadedFormat(module).find("S3M"), std::string::npos) << probe().LoadedFormat(module);
 
   const std::vector<int> samples = Render(2.0);
   const std::size_t per_second = 44100 * 2;
@@ -111,7 +115,7 @@ TEST_F(SdlKit, ModulePlaysAndComesRoundAgain) {
   EXPECT_LT(Peak(samples, per_second * 20 / 100, per_second * 23 / 100), 50);
   // ...and sounds again after each time round.
   EXPECT_GT(Peak(samples, per_second * 175 / 100, per_second * 2), 1000);
-  EXPECT_GE(kit->loops(), 7);
+  EXPECT_GE(probe().loops(), 7);
 
   ASSERT_EQ(Run([&] {
               MusicStopModule(module);
@@ -140,7 +144,7 @@ TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
   Write("rix4_1.s3m", file);
   ASSERT_EQ(Run([&] {
               Start({"x", "-s5"});
-              CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+              playing = MusicPlayModule("rix4_1.s3m(1)", 0);
             }),
             -1);
 
@@ -150,10 +154,10 @@ TEST_F(SdlKit, ASongWithAnotherRestartPositionStartsAgainFromPositionZero) {
   EXPECT_LT(Peak(samples, 300 * per_ms, 940 * per_ms), 50) << "order 1 is silent";
   EXPECT_GT(Peak(samples, 1000 * per_ms, 1100 * per_ms), 1000) << "the note again after the first time round";
   EXPECT_GT(Peak(samples, 1960 * per_ms, 2100 * per_ms), 1000) << "and after the second";
-  EXPECT_EQ(kit->loops(), 2);
+  EXPECT_EQ(probe().loops(), 2);
 
   ASSERT_EQ(Run([&] {
-              MusicStopModule(CurrentModule);
+              MusicStopModule(playing);
               MusicClose();
             }),
             -1);
@@ -166,9 +170,9 @@ TEST_F(SdlKit, SoundReachesTheAudioOutput) {
 
   const int exit_code = Run([&] {
     Start({"x"});
-    CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+    playing = MusicPlayModule("rix4_1.s3m(1)", 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    MusicStopModule(CurrentModule);
+    MusicStopModule(playing);
     MusicClose();
   });
 
@@ -250,8 +254,8 @@ TEST_P(HeaderTable, PicksThePlayer) {
   EXPECT_EQ(kit->switches.ModuleFormat, c.module_format);
   EXPECT_EQ(module->channel_count, c.channels);
   // Played by the player the header chose, not by whatever else the file resembles.
-  EXPECT_EQ(kit->LoadedFormat(module).find("S3M") != std::string::npos, c.module_format == 0)
-      << kit->LoadedFormat(module);
+  EXPECT_EQ(probe().LoadedFormat(module).find("S3M") != std::string::npos, c.module_format == 0)
+      << probe().LoadedFormat(module);
   EXPECT_GT(Peak(Render(0.1), 0, 8820), 1000);
 }
 
@@ -274,8 +278,8 @@ TEST_F(SdlKit, NamesFollowTheEightDotThreeRule) {
     machine.console.clear();
     const int exit_code = Run([&] {
       Start({"x", "-s5"});
-      CurrentModule = MusicPlayModule(name, 0);
-      MusicStopModule(CurrentModule);
+      playing = MusicPlayModule(name, 0);
+      MusicStopModule(playing);
       MusicClose();
     });
     if (error) {
@@ -288,16 +292,45 @@ TEST_F(SdlKit, NamesFollowTheEightDotThreeRule) {
   }
 }
 
-TEST_F(SdlKit, UnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+// What keeps a tune from being opened is what the reader is told. Each case
+// runs in a child: as another user under root (which may read anything),
+// with a descriptor limit where one is set.
+TEST_F(SdlKit, ATuneThatCannotBeOpenedSaysWhy) {
+  struct Case {
+    const char* name;
+    fs::perms file, folder;
+    int spare_descriptors;  // -1: no limit
+    const char* line;
+  };
+  const fs::perms open_to_all = fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
+  const Case cases[] = {
+      {"a tune that may not be read", fs::perms::none, open_to_all, -1, "Error: Access denied"},
+      {"a current folder that cannot be searched", open_to_all, fs::perms::none, -1, "Error: Access denied"},
+      {"no descriptor left", open_to_all, open_to_all, 0, "Error: Too many open files"},
+  };
   Write("rix4_1.s3m", modwriter::SmallS3m({}));
-  fs::permissions(directory / "rix4_1.s3m", fs::perms::none);
-  EXPECT_EQ(Run([&] {
-              Start({"x", "-s5"});
-              MusicPlayModule("rix4_1.s3m(1)", 0);
-            }),
-            0);
-  EXPECT_EQ(machine.console, Calls{"Error: Access denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(directory / "rix4_1.s3m", c.file);
+    fs::permissions(directory, c.folder);
+    const std::string said = InChild([&]() -> std::string {
+      if (!AsOrdinaryUser()) return "could not become another user";
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      const int code = Run([&] { Start({"x", "-s5"}); });
+      if (code != -1 || !machine.console.empty()) return "the silent device did not start";
+      if (c.spare_descriptors >= 0) {
+        const int lowest_free = dup(0);
+        close(lowest_free);
+        const rlim_t limit = static_cast<rlim_t>(lowest_free + c.spare_descriptors);
+        const rlimit descriptors{limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) return "could not limit the descriptors";
+      }
+      const int exit_code = Run([&] { MusicPlayModule("rix4_1.s3m(1)", 0); });
+      return "exit " + std::to_string(exit_code) + ": " + (machine.console.empty() ? "" : machine.console.back());
+    });
+    fs::permissions(directory, fs::perms::owner_all);
+    EXPECT_EQ(said, std::string("exit 0: ") + c.line);
+  }
 }
 
 TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
@@ -310,11 +343,26 @@ TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
   EXPECT_EQ(machine.console, Calls{"Error: Unable to read file"});
 }
 
-TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
+// Bytes this process has read so far through any read call, as the kernel
+// counts them; nullopt where /proc does not tell.
+std::optional<std::uint64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return std::nullopt;
+}
+
+// The documented limit is 32 MiB: a module of 32 MiB plays, one byte more is
+// refused as out of memory, before any of it is read.
+TEST_F(SdlKit, AModuleBeyond32MiBIsRefusedUnread) {
+  if (!BytesReadSoFar()) GTEST_SKIP() << "no /proc/self/io to count what is read";
+  constexpr std::uint64_t k32MiB = 32 * 1024 * 1024;
   // A real module at the start, made as large as asked by a hole after it.
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {platform::kMaxModuleBytes, nullptr},
-      {platform::kMaxModuleBytes + 1, "Error: Out of conventional memory"},
+      {k32MiB, nullptr},
+      {k32MiB + 1, "Error: Out of conventional memory"},
       {std::uint64_t{1} << 30, "Error: Out of conventional memory"},
   };
   for (const auto& [size, error] : cases) {
@@ -322,18 +370,23 @@ TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
     machine.console.clear();
     Write("rix4_1.s3m", modwriter::SmallS3m({}));
     fs::resize_file(directory / "rix4_1.s3m", size);
+    const std::uint64_t read_before = *BytesReadSoFar();
     const int exit_code = Run([&] {
       Start({"x", "-s5"});
-      CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
-      MusicStopModule(CurrentModule);
+      playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+      MusicStopModule(playing);
       MusicClose();
     });
+    const std::uint64_t read = *BytesReadSoFar() - read_before;
     if (error) {
       EXPECT_EQ(exit_code, 0);
       EXPECT_EQ(machine.console, Calls{error});
+      // The header, and not the module: refused after a read would be over 32 MiB.
+      EXPECT_LT(read, 1024u * 1024u) << "the module was read before it was refused";
     } else {
       EXPECT_EQ(exit_code, -1);
       EXPECT_TRUE(machine.console.empty()) << machine.console.front();
+      EXPECT_GE(read, k32MiB) << "the count of bytes read does not see the module";
     }
   }
 }
@@ -344,13 +397,13 @@ TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
   auto loops_in = [&](std::vector<std::string> arguments) {
     EXPECT_EQ(Run([&] {
                 Start(arguments);
-                CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+                playing = MusicPlayModule("rix4_1.s3m(1)", 0);
               }),
               -1);
     Render(8.0);
-    const int loops = kit->loops();
+    const int loops = probe().loops();
     EXPECT_EQ(Run([&] {
-                MusicStopModule(CurrentModule);
+                MusicStopModule(playing);
                 MusicClose();
               }),
               -1);
@@ -379,15 +432,15 @@ TEST_F(SdlKit, OutputFormatFollowsTheRequest) {
     SCOPED_TRACE(c.arguments.back());
     ASSERT_EQ(Run([&] {
                 Start(c.arguments);
-                CurrentModule = MusicPlayModule("rix4_1.s3m(1)", 0);
+                playing = MusicPlayModule("rix4_1.s3m(1)", 0);
               }),
               -1);
-    EXPECT_EQ(kit->rate_hz(), c.rate);
-    EXPECT_EQ(kit->output_channels(), c.channels);
-    EXPECT_EQ(kit->bytes_per_sample(), c.bytes);
+    EXPECT_EQ(probe().rate_hz(), c.rate);
+    EXPECT_EQ(probe().output_channels(), c.channels);
+    EXPECT_EQ(probe().bytes_per_sample(), c.bytes);
     EXPECT_GT(Peak(Render(0.1), 0, static_cast<std::size_t>(c.rate / 10 * c.channels)), 10);
     ASSERT_EQ(Run([&] {
-                MusicStopModule(CurrentModule);
+                MusicStopModule(playing);
                 MusicClose();
               }),
               -1);

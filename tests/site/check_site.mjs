@@ -1,19 +1,21 @@
 // Checks the archive site that `rix4-pages --site` writes, as a reader, a
 // crawler and an archivist would meet it:
-//   node check_site.mjs SITE ARTICLE_SOURCES PICTURES MODULES
+//   node check_site.mjs SITE ARTICLE_SOURCES PICTURES MODULES GRID
 // SITE is the written site, ARTICLE_SOURCES the folder of the NN-name.txt
 // article sources, PICTURES what plain `rix4-pages DIR` wrote, MODULES the
-// folder that holds rix4_1.s3m and rix4_2.s3m. Prints every fault found and
+// folder that holds rix4_1.s3m and rix4_2.s3m, GRID the y of each row of the
+// body grid as `rix4-artc --grid` prints it. Prints every fault found and
 // exits 1 when there is one.
 import fs from 'node:fs';
 import path from 'node:path';
 import { readPng } from './png.mjs';
 
-const [site, sourceDir, pictureDir, moduleDir] = process.argv.slice(2);
-if (!moduleDir) {
-  console.error('usage: node check_site.mjs SITE ARTICLE_SOURCES PICTURES MODULES');
+const [site, sourceDir, pictureDir, moduleDir, grid] = process.argv.slice(2);
+if (!grid) {
+  console.error('usage: node check_site.mjs SITE ARTICLE_SOURCES PICTURES MODULES GRID');
   process.exit(2);
 }
+const gridY = grid.trim().split(/\s+/).map(Number);
 
 const kSiteLimitBytes = 8_000_000;
 const kColumns = 77;
@@ -30,7 +32,7 @@ const pageName = (entry, page) => `article-${two(entry)}-${two(page)}`;
 // The build writes ő and ű as ô and û, and Ő and Ű as Ö and Ü; the site gives
 // back the small ones only, since Ö and Ü are letters of their own.
 const asShown = (s) => s.replace(/Ő/g, 'Ö').replace(/Ű/g, 'Ü').replace(/ô/g, 'ő').replace(/û/g, 'ű');
-const rowY = (row) => (row <= 9 ? 87 + 13 * (row - 1) : 203 + 13 * (row - 10));
+const rowY = (row) => gridY[row - 1];
 
 function readSource(file) {
   const article = { title: null, pages: [] };
@@ -65,7 +67,7 @@ function pageText(page) {
   const rows = [];
   let above = rowY(1) - 1;
   for (const line of lines) {
-    for (let r = 1; r <= 24; ++r) if (rowY(r) > above && rowY(r) < line.y) rows.push('');
+    for (let r = 1; r <= gridY.length; ++r) if (rowY(r) > above && rowY(r) < line.y) rows.push('');
     rows.push(line.text.trimEnd());
     above = Math.max(above, line.y);
   }

@@ -12,15 +12,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL $*" >&2; exit 1; }
 
-# Written over an earlier site: its pages that no article has any more go,
-# and a file of the user's stays.
-mkdir -p "$work/site/img"
-touch "$work/site/article-99-01.html" "$work/site/img/article-99-01.png" "$work/site/notes.txt"
+# The tools it needs, each named when it is missing (.ci/site installs them
+# from .ci/packages-site, and npm, which Debian packages apart from Node.js).
+needed="tidy node"
+[ "${BROWSER:-1}" != 0 ] && needed+=" npm chromium"
+for tool in $needed; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed; the site check needs it (see .ci/packages-site)"
+done
+[ -x "$pages" ] || fail "no $pages: it is built with the test libraries (.ci/packages-test)"
+
+# What it does to a folder that is not empty is tested with the suite
+# (site_writer_test.sh).
 "$pages" --site "$work/site" || fail "rix4-pages --site did not write the site"
-[ ! -e "$work/site/article-99-01.html" ] && [ ! -e "$work/site/img/article-99-01.png" ] ||
-  fail "a page of an earlier site is left over"
-[ -e "$work/site/notes.txt" ] || fail "rix4-pages --site removed a file of its own folder that it did not write"
-rm "$work/site/notes.txt"
 "$pages" "$work/pictures" >/dev/null || fail "rix4-pages did not draw the pictures"
 
 # tidy exits 1 on warnings and 2 on errors; both count, and so does any message.
@@ -30,7 +33,8 @@ for page in "$work"/site/*.html; do
 done
 echo "tidy: $(ls "$work"/site/*.html | wc -l) pages without an error or a warning"
 
-node "$root/tests/site/check_site.mjs" "$work/site" "$root/articles/texts" "$work/pictures" "$build"
+node "$root/tests/site/check_site.mjs" "$work/site" "$root/articles/texts" "$work/pictures" "$build" \
+  "$("$build/tools/artc/rix4-artc" --grid)"
 
 # What a user can get wrong: each ends with exit code 1, a message, and no site.
 expect_failure() {  # expect_failure WHAT MESSAGE_PART COMMAND...
@@ -40,20 +44,26 @@ expect_failure() {  # expect_failure WHAT MESSAGE_PART COMMAND...
   [ "$code" = 1 ] || fail "$what: exit code $code, not 1"
   [[ $out == *"$part"* ]] || fail "$what: the message \"$out\" does not say \"$part\""
 }
-mkdir -p "$work/bare" "$work/broken" "$work/cwd"
-cp "$pages" "$work/bare/"
-cp "$pages" "$build/rix4_2.s3m" "$work/broken/"
+# The tunes are looked for as the magazine looks for them: in the current
+# directory, then in the data folder beside the program (in its build tree,
+# where the build writes them).
+mkdir -p "$work/bare/bin" "$work/broken" "$work/cwd"
+cp "$pages" "$work/bare/bin/"
+cp "$build/rix4_2.s3m" "$work/broken/"
 echo "not a module" >"$work/broken/rix4_1.s3m"
 touch "$work/a-file"
-(cd "$work/cwd" && expect_failure "no tunes beside the program" "rix4_1.s3m not found" "$work/bare/rix4-pages" --site "$work/none")
+(cd "$work/cwd" && expect_failure "no tunes where the magazine looks" "rix4_1.s3m not found" "$work/bare/bin/rix4-pages" --site "$work/none")
 [ ! -e "$work/none" ] || fail "without its tunes rix4-pages still began a site"
-(cd "$work/cwd" && expect_failure "a broken tune" "cannot read the module" "$work/broken/rix4-pages" --site "$work/broken-site")
+(cd "$work/broken" && expect_failure "a broken tune in the current directory" "cannot read the module" "$pages" --site "$work/broken-site")
 expect_failure "a file where the site should go" "cannot create" "$pages" --site "$work/a-file"
 code=0; "$pages" --site >/dev/null 2>&1 || code=$?
 [ "$code" = 2 ] || fail "rix4-pages --site without a folder: exit code $code, not 2"
 echo "failures: each reported, exit code 1"
 
 if [ "${BROWSER:-1}" != 0 ]; then
-  (cd "$root/tests/browser" && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --silent; })
+  if [ ! -d "$root/tests/browser/node_modules/puppeteer-core" ]; then
+    (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error) ||
+      fail "npm ci in tests/browser did not install the browser tests' modules (its messages are above)"
+  fi
   node "$root/tests/browser/site_test.mjs" "$work/site"
 fi

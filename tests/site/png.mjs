@@ -1,6 +1,8 @@
-// A small PNG reader for the site checks: non-interlaced palette, grey, RGB
-// and RGBA images of 8 bits or fewer per sample, as libpng and Chromium write
-// them. Returns the size, the header fields and the RGB of every pixel.
+// A small PNG reader for the site checks and the browser tests:
+// non-interlaced palette, grey, RGB and RGBA images of 8 bits or fewer per
+// sample, as libpng and Chromium write them. Returns the size, the header
+// fields, the RGB of every pixel and, for a palette image, its palette as
+// 0xRRGGBB numbers.
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 
@@ -76,5 +78,7 @@ export function readPng(file) {
   }
   // The zlib header's FLEVEL field: 3 means the compressor's maximum level.
   const zlibLevel = compressed[1] >> 6;
-  return { ...header, rgb, zlibLevel, bytes: data.length };
+  const colours = [];
+  for (let k = 0; palette && k + 2 < palette.length; k += 3) colours.push(palette.readUIntBE(k, 3));
+  return { ...header, rgb, palette: palette ? colours : null, zlibLevel, bytes: data.length };
 }

@@ -16,7 +16,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
-#include "tools/pages/site_audio.h"
+#include "editions/site_audio.h"
 
 namespace fs = std::filesystem;
 
@@ -71,13 +71,13 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
     std::ostringstream log;
     const openmpt::module reference(bytes.data(), bytes.size(), log);
 
-    const fs::path opus = dir_ / "tune.opus";
     std::string error;
-    const auto tune = EncodeTune(module.string(), opus.string(), 48000, &error);
+    const std::vector<std::uint8_t> module_bytes(bytes.begin(), bytes.end());
+    const auto tune = EncodeTune(module_bytes, name, 48000, &error);
     ASSERT_TRUE(tune) << error;
     EXPECT_EQ(tune->title, reference.get_metadata("title"));
     EXPECT_NEAR(tune->seconds, reference.get_duration_seconds(), 0.5);
-    const std::string ogg = ReadBytes(opus);
+    const std::string& ogg = tune->ogg;
     EXPECT_NEAR(OpusSeconds(ogg), tune->seconds, 0.05);
     const double bits_per_second = 8.0 * static_cast<double>(ogg.size()) / tune->seconds;
     EXPECT_GT(bits_per_second, 48000 * 0.7);
@@ -86,22 +86,18 @@ TEST_F(SiteTunes, OnePassOfEachModuleAtTheBitrateAskedFor) {
 }
 
 TEST_F(SiteTunes, SaysWhatWentWrong) {
-  const fs::path good = fs::path(RIX4_BINARY_DIR) / "rix4_1.s3m";
-  std::ofstream(dir_ / "junk.s3m") << "not a module";
   struct Case {
-    fs::path module, out;
-    const char* says;
-    std::string names;  // the file the message must name
+    std::string module, name;
   } cases[] = {
-      {dir_ / "missing.s3m", dir_ / "a.opus", "cannot read the module", "missing.s3m"},
-      {dir_ / "junk.s3m", dir_ / "b.opus", "cannot read the module", "junk.s3m"},
-      {good, dir_ / "no-such-folder" / "c.opus", "cannot create", "c.opus"},
+      {"not a module", "junk.s3m"},
+      {"", "empty.s3m"},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(EncodeTune(c.module.string(), c.out.string(), 48000, &error)) << c.module;
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    EXPECT_NE(error.find(c.names), std::string::npos) << error;
+    const std::vector<std::uint8_t> bytes(c.module.begin(), c.module.end());
+    EXPECT_FALSE(EncodeTune(bytes, c.name, 48000, &error)) << c.name;
+    EXPECT_NE(error.find("cannot read the module"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.name), std::string::npos) << error;
   }
 }
 

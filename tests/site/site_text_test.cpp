@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editions/site_text.h"
 #include "platform/cp437.h"
-#include "tools/pages/site_text.h"
 
 using namespace platform::literals;
 
@@ -66,17 +66,15 @@ TEST(SitePageText, GivesBackTheDoubleAcuteLettersAndKeepsTheStyle) {
 }
 
 TEST(SiteContents, ReadsLabelsAndAuthorsAsTheScreenShowsThem) {
-  std::string error;
-  const auto contents = ReadContents(&error);
-  ASSERT_TRUE(contents) << error;
-  const ContentsEntry& quotes = contents->columns[1][1].entries[4];
+  const SiteContents contents = ReadContents();
+  const SiteContentsEntry& quotes = contents.columns[1][1].entries[4];
   EXPECT_EQ(quotes.number, 32);
   EXPECT_EQ(quotes.label, "PC-ABC \"rulez\"");
   EXPECT_EQ(quotes.author, "PULVO");
-  const ContentsEntry& accents = contents->columns[0][1].entries[7];
+  const SiteContentsEntry& accents = contents.columns[0][1].entries[7];
   EXPECT_EQ(accents.label, "Lemezek minőségéről");
   EXPECT_EQ(accents.author, "MR.WEMB");
-  EXPECT_EQ(contents->columns[1][1].entries[3].label, "A hónap mondása");  // drawn as a row of its own
+  EXPECT_EQ(contents.columns[1][1].entries[3].label, "A hónap mondása");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/sdl/sound_kit_sdl.h"
+#include "platform/sdl/sound_kit_probe.h"
 
 // Output bytes as samples: unsigned 8-bit, or signed 16-bit little-endian.
 inline std::vector<int> OutputSamples(const std::vector<std::uint8_t>& bytes, int bytes_per_sample) {
@@ -23,10 +23,11 @@ inline std::vector<int> OutputSamples(const std::vector<std::uint8_t>& bytes, in
 
 // Mixes the kit's next `seconds` of output, in its own format.
 inline std::vector<int> MixNext(platform::SdlSoundKit& kit, double seconds) {
-  const int frame_bytes = kit.output_channels() * kit.bytes_per_sample();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(seconds * kit.rate_hz()) * frame_bytes);
-  kit.Mix(bytes.data(), bytes.size());
-  return OutputSamples(bytes, kit.bytes_per_sample());
+  platform::SdlSoundKitProbe probe(kit);
+  const int frame_bytes = probe.output_channels() * probe.bytes_per_sample();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(seconds * probe.rate_hz()) * frame_bytes);
+  probe.Mix(bytes.data(), bytes.size());
+  return OutputSamples(bytes, probe.bytes_per_sample());
 }
 
 // The loudest of samples [from, to).

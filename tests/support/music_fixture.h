@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "music/music.h"
-#include "music/state.h"
+#include "music/private/state.h"
 #include "platform/process.h"
 #include "testing/recording_kit.h"
 #include "testing/test_machine.h"
@@ -28,6 +28,7 @@ class MusicTest : public ::testing::Test {
  protected:
   platform::TestMachine machine;
   platform::RecordingKit kit;
+  ModuleHandle playing = nullptr;  // the module that plays, held as the shell holds it
 
   void SetUp() override {
     platform::InstallMachine(&machine);

@@ -5,6 +5,7 @@
 //   rix4-artc --stats NN-name.txt...                 number, title and lines per page
 //   rix4-artc --justify [width] < paragraph          justify a paragraph to width (77)
 //   rix4-artc --rejustify NN-name.txt...             spread the spaces of full lines evenly
+//   rix4-artc --grid                                 the y of each row of the body grid
 //
 // The source format is described in articles/texts/FORMAT.md. Every problem is
 // reported as "file:line: message" so that an editor can jump to it; nothing is
@@ -26,12 +27,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "screen/body_grid.h"
 #include "tools/artc/justify.h"
 
 namespace {
 
 constexpr int kEntries = 41;
-constexpr int kRowsPerPage = 24;
 constexpr int kMaxLinesPerPage = 24;
 constexpr int kMaxLineLength = 78;
 constexpr int kBodyTop = 81;
@@ -39,9 +40,6 @@ constexpr int kBodyBottom = 391;
 constexpr int kDefaultIndicatorX = 307;
 constexpr int kDefaultJustifyWidth = 77;
 constexpr std::size_t kMaxReportedErrors = 50;
-
-// The body grid: rows 1..9 from y 87, then a wider gap and rows 10..24 from y 203.
-constexpr int RowY(int row) { return row <= 9 ? 87 + 13 * (row - 1) : 203 + 13 * (row - 10); }
 
 struct Line {
   int x = 10;
@@ -213,7 +211,7 @@ class Parser {
       out.y = *explicit_y;
     } else {
       if (!TakeRow(number)) return;
-      out.y = RowY(row_);
+      out.y = BodyRowY(row_);
     }
     if (static_cast<int>(page.lines.size()) == kMaxLinesPerPage) {
       Error(number,
@@ -228,10 +226,10 @@ class Parser {
   // Moves to the next grid row; false (with a message) past the last row.
   bool TakeRow(int number) {
     ++row_;
-    if (row_ == kRowsPerPage + 1)
+    if (row_ == kBodyRows + 1)
       Error(number, "row " + std::to_string(row_) + " is past the bottom of page " + std::to_string(src_.pages.size()) +
-                        " (a page has " + std::to_string(kRowsPerPage) + " rows; start a new @page)");
-    return row_ <= kRowsPerPage;
+                        " (a page has " + std::to_string(kBodyRows) + " rows; start a new @page)");
+    return row_ <= kBodyRows;
   }
 
   bool ParseStyle(int number, std::string_view words, Line& out, std::optional<int>& explicit_y) {
@@ -469,7 +467,8 @@ int Usage() {
   std::cerr << "usage: rix4-artc -o catalogue.cpp NN-name.txt...   compile the 41 article sources\n"
                "       rix4-artc --stats NN-name.txt...            lines on each page of each article\n"
                "       rix4-artc --justify [width] < text          justify paragraphs (width 77)\n"
-               "       rix4-artc --rejustify NN-name.txt...        spread the spaces of every full line evenly\n";
+               "       rix4-artc --rejustify NN-name.txt...        spread the spaces of every full line evenly\n"
+               "       rix4-artc --grid                            the y of each row of the body grid\n";
   return 2;
 }
 
@@ -494,6 +493,11 @@ int main(int argc, char** argv) {
   if (args[0] == "--rejustify") {
     if (args.size() < 2) return Usage();
     return Rejustify(kDefaultJustifyWidth, {args.begin() + 1, args.end()});
+  }
+  if (args[0] == "--grid") {
+    if (args.size() > 1) return Usage();
+    for (int row = 1; row <= kBodyRows; ++row) std::cout << BodyRowY(row) << (row < kBodyRows ? ' ' : '\n');
+    return 0;
   }
   if (args[0] == "--stats") {
     if (args.size() < 2) return Usage();

@@ -11,19 +11,16 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "platform/cp437.h"
 
-std::size_t Utf8Length(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+namespace {
 
 // Greedy fill; every line but the last is set full width.
 void JustifyParagraph(const std::vector<std::string>& words, std::size_t width, std::ostream& out) {
   std::vector<std::vector<std::string>> lines;
   std::size_t length = 0;
   for (const std::string& word : words) {
-    std::size_t word_length = Utf8Length(word);
+    std::size_t word_length = platform::CountCodePoints(word);
     if (!lines.empty() && !lines.back().empty() && length + 1 + word_length <= width) {
       lines.back().push_back(word);
       length += 1 + word_length;
@@ -80,7 +77,7 @@ std::string JustifyLine(const std::vector<std::string>& words, std::size_t inden
   if (words.empty()) return text;
   const std::size_t gaps = words.size() - 1;
   std::size_t used = indent + gaps;
-  for (const std::string& word : words) used += Utf8Length(word);
+  for (const std::string& word : words) used += platform::CountCodePoints(word);
   const std::size_t spare = width > used ? width - used : 0;
   if (gaps == 0) return text + words.front();
 
@@ -90,7 +87,7 @@ std::string JustifyLine(const std::vector<std::string>& words, std::size_t inden
   const std::size_t rest = spare % gaps;
   std::vector<std::size_t> columns(gaps);
   for (std::size_t g = 0, column = indent; g < gaps; ++g) {
-    column += Utf8Length(words[g]);
+    column += platform::CountCodePoints(words[g]);
     columns[g] = column;
     column += widths[g];
   }
@@ -154,7 +151,7 @@ int Rejustify(std::size_t width, const std::vector<std::string>& paths) {
           style.find("byline") == std::string_view::npos && style.find("font=") == std::string_view::npos) {
         const std::string text = line.substr(bar + 1);
         const std::size_t indent = text.find_first_not_of(' ');
-        if (indent != std::string::npos && Utf8Length(text) == width && !HasBoxDrawing(text) &&
+        if (indent != std::string::npos && platform::CountCodePoints(text) == width && !HasBoxDrawing(text) &&
             text.find("  ", indent) != std::string::npos && EvenGaps(std::string_view(text).substr(indent))) {
           std::istringstream split(text);
           std::vector<std::string> words;

@@ -1,5 +1,6 @@
 #include "score.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
@@ -124,13 +125,21 @@ Track Repeat(const Track& track, int times) {
 
 Track Echo(const Track& track, int delay_rows, double gain, const std::vector<modwriter::Sample>& samples) {
   Track out(track.size());
-  for (std::size_t row = 0; row + static_cast<std::size_t>(delay_rows) < track.size(); ++row) {
+  const std::size_t delay = static_cast<std::size_t>(delay_rows);
+  for (std::size_t row = 0; row + delay < track.size(); ++row) {
     Cell cell = track[row];
     int volume = -1;
     if (cell.volume != modwriter::kNoVolume) volume = cell.volume;
     else if (cell.instrument != 0) volume = samples.at(cell.instrument - 1u).volume;
     if (volume >= 0) cell.volume = static_cast<std::uint8_t>(std::lround(volume * gain));
-    out[row + static_cast<std::size_t>(delay_rows)] = cell;
+    out[row + delay] = cell;
+  }
+  // A note the track lets go of too late for its echo still stops the echo
+  // at the end, instead of leaving it to ring on into whatever follows.
+  for (std::size_t row = track.size(); row-- > track.size() - std::min(delay, track.size());) {
+    if (track[row].note == modwriter::kNoNote) continue;
+    if (track[row].note == modwriter::kNoteCut && out.back().note == modwriter::kNoNote) out.back() = track[row];
+    break;
   }
   return out;
 }

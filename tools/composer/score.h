@@ -37,8 +37,9 @@ Track operator+(Track a, const Track& b);
 Track Repeat(const Track& track, int times);
 
 // The same track later and quieter, as a tape echo would give it back; rows
-// pushed past the end are lost. A note without a volume echoes at its
-// sample's own volume, taken from `samples`, times `gain`.
+// pushed past the end are lost, but a note cut among them still ends the
+// echo on the last row. A note without a volume echoes at its sample's own
+// volume, taken from `samples`, times `gain`.
 Track Echo(const Track& track, int delay_rows, double gain, const std::vector<modwriter::Sample>& samples);
 
 class Score {

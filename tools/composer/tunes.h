@@ -15,17 +15,19 @@ struct Piece {
   std::vector<std::string> order_sections;  // the section of each order
   std::set<std::string> full_sections;      // sections the whole band plays
   std::vector<int> pad_channels;            // the channels that hold the chords
+  int lead_channel = 6;                     // the channel of the melody
 };
 
-// "Napos oldal": bright F major, 132 BPM, twelve channels, 2:55 a pass:
-// intro (8 bars), verse (16), build (16), chorus (16), break (8), rise (8),
-// chorus again (16), outro (8), then round to the intro.
+// "Napos oldal": bright F major, 132 BPM swung 7:5, twelve channels, 3:02 a
+// pass: intro (8 bars), verse (16), build (16), chorus (16), breakdown (8),
+// rise (8), the last chorus a whole tone up in G (20), outro (8), then
+// round to the intro.
 Piece Lively();
 inline constexpr int kLivelyChannels = 12;
 
-// "Esti part": A minor with seventh chords, 90 BPM, twelve channels, 3:12
-// a pass: intro (8 bars), verse (16), chorus (16), interlude (8), the verse
-// returning (16), outro (8).
+// "Esti part": A minor with seventh chords, 90 BPM in a triplet swing (8:4),
+// twelve channels, 3:33 a pass: intro (8 bars), verse (16), chorus (16),
+// interlude (8), the verse returning (8), the last chorus (16), outro (8).
 Piece Calm();
 inline constexpr int kCalmChannels = 12;
 

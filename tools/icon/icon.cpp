@@ -5,68 +5,45 @@
 // on it: "RIX #4" where there is room for it, "#4" alone at small sizes, so
 // that the menu's 16-pixel icon still reads.
 
-#include <png.h>
-
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "screen/logo.h"
+#include "tools/png/indexed_png.h"
 
 namespace {
 
-// Letters in upright units, 100 high: u to the right, v down. They lean like
-// the title's logo, one unit to the left for every six down.
-struct Stroke {
-  int u1, v1, u2, v2;
-};
-struct Glyph {
-  int width;
-  std::vector<Stroke> strokes;
-};
+// The logo's letters (screen/logo.h), and a space between words.
+const LogoGlyph kSpace{15, {}};
 
-const Glyph kR{30, {{0, 0, 0, 99}, {0, 0, 30, 0}, {30, 0, 30, 45}, {30, 45, 0, 45}, {12, 45, 30, 99}}};
-const Glyph kI{12, {{6, 0, 6, 99}, {0, 0, 12, 0}, {0, 99, 12, 99}}};
-const Glyph kX{33, {{0, 0, 33, 99}, {33, 0, 0, 99}}};
-const Glyph kHash{46, {{14, 0, 14, 99}, {32, 0, 32, 99}, {0, 33, 46, 33}, {0, 66, 46, 66}}};
-const Glyph kFour{33, {{3, 0, 3, 58}, {3, 58, 33, 50}, {33, 0, 33, 99}}};
-const Glyph kSpace{15, {}};
-
-constexpr int kGap = 15;   // between letters
-constexpr int kLean = 17;  // how far the top of a letter reaches right of its foot
+constexpr int kGap = 15;  // between letters
 
 constexpr int kTransparent = 0;
 constexpr int kEllipseColour = 4;  // red, as the title's ellipse
 constexpr int kRimColour = 15;
 constexpr int kLetterColour = 15;
 
-int TextWidth(const std::vector<const Glyph*>& text, bool leaning) {
-  int width = (leaning ? kLean : 0) - kGap;
-  for (const Glyph* glyph : text) width += glyph->width + kGap;
+int TextWidth(const std::vector<const LogoGlyph*>& text, bool leaning) {
+  int width = (leaning ? kLogoLeanWidth : 0) - kGap;
+  for (const LogoGlyph* glyph : text) width += glyph->width + kGap;
   return width;
 }
 
-// A line of width w pixels, drawn with a square brush of the library's lines.
-void BrushLine(double x1, double y1, double x2, double y2, int w) {
-  const int offset = (w - 1) / 2;
-  for (int dx = 0; dx < w; ++dx)
-    for (int dy = 0; dy < w; ++dy)
-      Line(static_cast<int>(std::lround(x1)) + dx - offset, static_cast<int>(std::lround(y1)) + dy - offset,
-           static_cast<int>(std::lround(x2)) + dx - offset, static_cast<int>(std::lround(y2)) + dy - offset);
-}
-
 // Draws the text with its box's top left at (left, top), kx and ky pixels
-// per unit; lean is 1/6 for the logo's slant, 0 for upright letters.
-void DrawText(const std::vector<const Glyph*>& text, double left, double top, double kx, double ky, double lean,
+// per unit, leaning or upright, with a brush of w pixels.
+void DrawText(const std::vector<const LogoGlyph*>& text, double left, double top, double kx, double ky, bool leaning,
               int w) {
-  double pen = left + kLean * lean * 6 * kx;
-  for (const Glyph* glyph : text) {
-    for (const Stroke& s : glyph->strokes)
-      BrushLine(pen + (s.u1 - s.v1 * lean) * kx, top + s.v1 * ky, pen + (s.u2 - s.v2 * lean) * kx, top + s.v2 * ky, w);
+  double pen = left + (leaning ? kLogoLeanWidth : 0) * kx;
+  for (const LogoGlyph* glyph : text) {
+    DrawLogoGlyph(*glyph, {pen, top, kx, ky, leaning}, w);
     pen += (glyph->width + kGap) * kx;
   }
 }
@@ -101,8 +78,9 @@ void DrawIcon(int size) {
   FilledEllipse(size, rx, ry, kRimColour);
   FilledEllipse(size, rx - rim, ry - rim, kEllipseColour);
 
-  const std::vector<const Glyph*> text = small ? std::vector<const Glyph*>{&kHash, &kFour}
-                                               : std::vector<const Glyph*>{&kR, &kI, &kX, &kSpace, &kHash, &kFour};
+  const std::vector<const LogoGlyph*> text =
+      small ? std::vector<const LogoGlyph*>{&kLogoHash, &kLogoFour}
+            : std::vector<const LogoGlyph*>{&kLogoR, &kLogoI, &kLogoX, &kSpace, &kLogoHash, &kLogoFour};
   // Below 32 pixels the slant would smear the strokes into each other.
   const bool leaning = size >= 32;
   const int width = TextWidth(text, leaning);
@@ -113,50 +91,10 @@ void DrawIcon(int size) {
   // The brush reaches (stroke - 1) / 2 pixels left and above the line.
   const int brush = (stroke - 1) / 2;
   DrawText(text, std::floor((size - width * kx - stroke) / 2) + brush,
-           std::floor((size - 99 * ky - stroke) / 2) + brush, kx, ky, leaning ? 1 / 6.0 : 0, stroke);
+           std::floor((size - kLogoFoot * ky - stroke) / 2) + brush, kx, ky, leaning, stroke);
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 using Bytes = std::vector<unsigned char>;
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-// An indexed PNG of the frame's top-left size x size pixels; colour 0 is transparent.
-bool EncodeIconPng(int size, Bytes& out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, &AppendBytes, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t c = platform::kPalette[static_cast<std::size_t>(i)];
-    palette[i] = {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_byte alpha[1] = {0};
-  png_set_tRNS(png, info, alpha, 1, nullptr);
-  png_write_info(png, info);
-  const Frame& frame = platform::CurrentFrame();
-  for (int y = 0; y < size; ++y) png_write_row(png, &frame[static_cast<std::size_t>(y * kScreenWidth)]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 void Put16(Bytes& out, unsigned v) {
   out.push_back(static_cast<unsigned char>(v));
@@ -167,6 +105,9 @@ void Put32(Bytes& out, std::uint32_t v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
 }
+
+// The drawn icon as an indexed picture.
+IndexedPicture Icon(int size) { return {platform::CurrentFrame().data(), size, size, kScreenWidth}; }
 
 // The same picture as an icon's device-independent bitmap, the form every
 // version of Windows reads: 4 bits a pixel in the 16-colour palette, rows
@@ -205,38 +146,21 @@ Bytes IconBitmap(int size) {
   return out;
 }
 
-// Writes the file under a temporary name beside it and renames it into
-// place, so that a failed run leaves no half-written file.
-bool WriteFile(const std::string& path, const Bytes& contents) {
-  const std::string partial = path + ".partial";
-  {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
-    if (!file || std::fwrite(contents.data(), 1, contents.size(), file.get()) != contents.size() ||
-        std::fflush(file.get()) != 0) {
-      std::remove(partial.c_str());
-      return false;
-    }
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return false;
-  }
-  return true;
-}
-
 // A Windows icon file: a directory of the pictures, then the pictures, the
 // 256-pixel one as PNG (as Windows keeps its own), the others as bitmaps.
-bool WriteIco(const std::string& path, const std::vector<int>& sizes) {
+// It is written under a temporary name beside the file and renamed into
+// place, so that a failed run leaves no half-written icon.
+bool WriteIco(const std::string& path, const std::vector<int>& sizes, std::string& error) {
   std::vector<Bytes> pictures;
   for (const int size : sizes) {
     DrawIcon(size);
-    Bytes picture;
-    if (size >= 256) {
-      if (!EncodeIconPng(size, picture)) return false;
-    } else {
-      picture = IconBitmap(size);
+    if (size < 256) {
+      pictures.push_back(IconBitmap(size));
+      continue;
     }
-    pictures.push_back(std::move(picture));
+    const std::optional<std::string> png = EncodeIndexedPng(Icon(size), {.transparent = kTransparent}, &error);
+    if (!png) return false;
+    pictures.emplace_back(png->begin(), png->end());
   }
   Bytes out;
   Put16(out, 0);
@@ -256,7 +180,18 @@ bool WriteIco(const std::string& path, const std::vector<int>& sizes) {
     offset += static_cast<std::uint32_t>(pictures[i].size());
   }
   for (const Bytes& picture : pictures) out.insert(out.end(), picture.begin(), picture.end());
-  return WriteFile(path, out);
+
+  const std::string partial = path + ".partial";
+  std::FILE* file = std::fopen(partial.c_str(), "wb");
+  if (!file) return error = "cannot create " + partial + ": " + std::strerror(errno), false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(partial.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -268,31 +203,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: rix4-icon DIR SIZE...\n       rix4-icon --ico FILE SIZE...\n");
     return 2;
   }
+  // An icon file holds pictures of at most 256 pixels.
+  const int largest = ico ? 256 : kScreenHeight;
   std::vector<int> sizes;
   for (int i = first + 1; i < argc; ++i) {
     const int size = std::atoi(argv[i]);
-    // An icon file holds pictures of at most 256 pixels.
-    const int largest = ico ? 256 : kScreenHeight;
     if (size < 16 || size > largest) {
       std::fprintf(stderr, "rix4-icon: size %s is not between 16 and %d\n", argv[i], largest);
       return 2;
     }
     sizes.push_back(size);
   }
-  const std::string target = argv[first];
+  std::string error;
   if (ico) {
-    if (!WriteIco(target, sizes)) {
-      std::fprintf(stderr, "rix4-icon: cannot write %s\n", target.c_str());
+    if (!WriteIco(argv[first], sizes, error)) {
+      std::fprintf(stderr, "rix4-icon: %s\n", error.c_str());
       return 1;
     }
     return 0;
   }
   for (const int size : sizes) {
     DrawIcon(size);
-    const std::string path = target + "/rix4-" + std::to_string(size) + ".png";
-    Bytes png;
-    if (!EncodeIconPng(size, png) || !WriteFile(path, png)) {
-      std::fprintf(stderr, "rix4-icon: cannot write %s\n", path.c_str());
+    const std::string path = std::string(argv[first]) + "/rix4-" + std::to_string(size) + ".png";
+    if (!WriteIndexedPng(path, Icon(size), {.transparent = kTransparent}, &error)) {
+      std::fprintf(stderr, "rix4-icon: %s\n", error.c_str());
       return 1;
     }
   }

@@ -50,6 +50,14 @@ TEST(NoteLanguage, EchoRepeatsLaterAndQuieter) {
   EXPECT_EQ(wet[2].volume, 20);  // half the sample's own volume
   EXPECT_EQ(wet[4].note, 62);
   EXPECT_EQ(wet[4].volume, 10);
+
+  // Let go of too late for its echo, the note's echo still stops at the end;
+  // a note struck too late is lost.
+  const score::Track cut = score::Echo(score::Parse("C-5 . . ^^ .", 1), 3, 0.5, {lead});
+  EXPECT_EQ(cut[3].note, 60);
+  EXPECT_EQ(cut[4].note, modwriter::kNoteCut);
+  const score::Track late = score::Echo(score::Parse("C-5 . . D-5 .", 1), 3, 0.5, {lead});
+  EXPECT_EQ(late[4].note, kNoNote);
 }
 
 TEST(Score, SectionsBecomeWholePatternsInPlayOrder) {

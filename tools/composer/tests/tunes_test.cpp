@@ -11,7 +11,9 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "measures.h"
 #include "module_writer.h"
@@ -28,15 +30,47 @@ struct Tune {
   const char* file;
   tunes::Piece (*compose)();
   int channels;
-  std::set<int> scale;  // pitch classes of the key
+  std::set<int> scale;                                  // pitch classes of the key
+  std::map<std::string, std::set<int>> section_scales;  // sections in another key
+  double swing;                                         // the share of a pair of sixteenths the first takes
+  const char* first_chorus;
+  const char* last_chorus;
+  const char* pause;           // the section where the band steps back
+  double pause_depth_lu;       // how far under the first chorus it falls at least
+  const char* rise = nullptr;  // a build out of it, where there is one
 };
 
 // Test names and failure messages show the tune, not the bytes of the struct.
 void PrintTo(const Tune& tune, std::ostream* out) { *out << tune.name; }
 
 const Tune kTunes[] = {
-    {"Lively", "rix4_1.s3m", tunes::Lively, tunes::kLivelyChannels, {5, 7, 9, 10, 0, 2, 4}},  // F major
-    {"Calm", "rix4_2.s3m", tunes::Calm, tunes::kCalmChannels, {9, 11, 0, 2, 4, 5, 7}},        // A minor
+    // F major, its last chorus a whole tone up in G; swung 7:5; a breakdown
+    // well under the chorus and a rise out of it.
+    {"Lively",
+     "rix4_1.s3m",
+     tunes::Lively,
+     tunes::kLivelyChannels,
+     {5, 7, 9, 10, 0, 2, 4},
+     {{"C2", {7, 9, 11, 0, 2, 4, 6}}},
+     7.0 / 12,
+     "C",
+     "C2",
+     "break",
+     6.0,
+     "rise"},
+    // A minor with the raised seventh of its dominant, E7; a triplet swing,
+    // 8:4; an interlude where the drums rest.
+    {"Calm",
+     "rix4_2.s3m",
+     tunes::Calm,
+     tunes::kCalmChannels,
+     {9, 11, 0, 2, 4, 5, 7, 8},
+     {},
+     8.0 / 12,
+     "chorus",
+     "last chorus",
+     "interlude",
+     3.0},
 };
 
 constexpr int kRate = 22050;  // for libopenmpt's renders
@@ -162,7 +196,99 @@ TEST_P(TuneTest, HasAnArcOfSectionsFromQuietToPeak) {
   EXPECT_NE(std::find_if(pause, levels.end(), [](const auto& l) { return l.full; }), levels.end());
 }
 
-TEST_P(TuneTest, FewBarsRepeatAnEarlierOneExactly) { EXPECT_LE(measures::RepeatedBarShare(song), 0.25); }
+// Hooks come back where a listener wants them, but most bars are new: real
+// modules of the time lie between 3 and 69 %. A touch of volume on the same
+// notes does not count as new.
+TEST_P(TuneTest, SomeBarsComeBackAndMostAreNew) {
+  EXPECT_GE(measures::RepeatedBarShare(song), 0.05);
+  EXPECT_LE(measures::RepeatedBarShare(song), 0.5);
+  EXPECT_GE(measures::RepeatedBarShare(song, 4), 0.05) << "without the drums";
+}
+
+// Swing as one band: every row's notes strike together, and the odd
+// sixteenths come late for all of them.
+TEST_P(TuneTest, TheWholeBandSwingsTogether) {
+  const auto flams = measures::Flams(tune.all());
+  EXPECT_TRUE(flams.empty()) << flams.size() << " flams, the first at order " << flams.front().order << " row "
+                             << flams.front().row << " between channels " << flams.front().early_channel << " and "
+                             << flams.front().late_channel << ", " << flams.front().gap_ms << " ms";
+  EXPECT_NEAR(measures::SwingShare(tune.all()), GetParam().swing, 0.005);
+}
+
+// The melody pushes across the beat, and the chords do not all change on
+// the bar line.
+TEST_P(TuneTest, TheLeadSyncopatesAndTheChordsMoveInsideBars) {
+  const auto lead = measures::PlaceNotes(song, tune.piece.lead_channel);
+  ASSERT_GT(lead.total(), 100);
+  EXPECT_GE(lead.on_odd_sixteenth, lead.total() / 8) << "notes on the swung sixteenths";
+  EXPECT_LE(lead.on_beat, lead.total() * 6 / 10) << "notes on the beat";
+  EXPECT_GE(measures::BarsChangingInside(song, tune.piece.pad_channels), 0.1);
+}
+
+// Where the energy lies: real modules of the time weigh towards the low
+// mids, not the top.
+TEST_P(TuneTest, IsNotTopHeavy) {
+  EXPECT_LE(measures::SpectralCentroidHz(tune.all()), 1000.0);
+  EXPECT_LE(measures::ShareAboveDb(tune.all(), 8000), -19.0);
+  EXPECT_LE(measures::ShareAboveDb(tune.all(), 16000), -35.0);
+}
+
+const measures::SectionLevel& Level(const std::vector<measures::SectionLevel>& levels, const std::string& name) {
+  const auto it = std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.name == name; });
+  if (it == levels.end()) throw std::invalid_argument("no section " + name);
+  return *it;
+}
+
+// The band steps back well under the chorus; where a rise follows, it
+// climbs out of the pause bar by bar, every bar louder than the last, into
+// the last chorus.
+TEST_P(TuneTest, ThePauseFallsUnderTheChorusAndTheRiseClimbsOutOfIt) {
+  const auto levels = measures::SectionLevels(tune.piece, tune.all());
+  const double chorus = Level(levels, GetParam().first_chorus).lufs;
+  const double pause = Level(levels, GetParam().pause).lufs;
+  EXPECT_LE(pause, chorus - GetParam().pause_depth_lu);
+  if (GetParam().rise == nullptr) return;
+  std::vector<double> rise;
+  double last_chorus_first_bar = 0;
+  const auto bars = measures::BarLoudness(tune.all());
+  for (std::size_t b = 0; b < bars.size(); ++b) {
+    const std::string& name = tune.piece.order_sections.at(static_cast<std::size_t>(tune.all().bar_orders[b]));
+    if (name == GetParam().rise) rise.push_back(bars[b]);
+    if (name == GetParam().last_chorus && last_chorus_first_bar == 0) last_chorus_first_bar = bars[b];
+  }
+  ASSERT_GE(rise.size(), 4u);
+  EXPECT_GE(rise.front(), pause) << "the rise starts out of the pause, not under it";
+  for (std::size_t b = 1; b < rise.size(); ++b) EXPECT_GT(rise[b], rise[b - 1] + 0.2) << "bar " << b << " of the rise";
+  EXPECT_GE(rise.back() - rise.front(), 5.0);
+  EXPECT_LT(rise.back(), last_chorus_first_bar);
+}
+
+// The last chorus crowns the first: louder, the melody's highest notes
+// there and nowhere before, and more than a copy: most of its melody's
+// bars are new.
+TEST_P(TuneTest, TheLastChorusCrownsTheFirst) {
+  const auto levels = measures::SectionLevels(tune.piece, tune.all());
+  EXPECT_GE(Level(levels, GetParam().last_chorus).lufs, Level(levels, GetParam().first_chorus).lufs + 1.0);
+
+  const int lead = tune.piece.lead_channel;
+  const auto repeats = measures::RepeatsOfEarlierBars(song, {lead});
+  int highest_before = 0, highest_last = 0, last_bars = 0, last_repeats = 0;
+  std::size_t bar = 0;
+  for (std::size_t o = 0; o < song.orders.size(); ++o) {
+    const bool last = tune.piece.order_sections[o] == GetParam().last_chorus;
+    const bool after = !last && highest_last > 0;
+    const modwriter::Pattern& pattern = song.patterns[song.orders[o]];
+    for (int row = 0; row < modwriter::kRowsPerPattern; ++row) {
+      const int note = pattern.at(row, lead).note;
+      if (note >= 120 || after) continue;
+      (last ? highest_last : highest_before) = std::max(last ? highest_last : highest_before, note);
+    }
+    for (int b = 0; b < 4; ++b, ++bar)
+      if (last) ++last_bars, last_repeats += repeats[bar] ? 1 : 0;
+  }
+  EXPECT_GT(highest_last, highest_before);
+  EXPECT_LE(last_repeats * 2, last_bars) << last_repeats << " of " << last_bars << " bars heard before";
+}
 
 // The chords are held across bar lines, not struck anew with a slow attack.
 TEST_P(TuneTest, ThePadKeepsItsLevelAtBarLines) { EXPECT_GT(measures::DeepestDipAtBarLines(tune.pads()), -6.0); }
@@ -194,21 +320,29 @@ TEST_P(TuneTest, ComesBackToTheFirstOrderAfterTheEnd) {
 }
 
 TEST_P(TuneTest, StaysInItsKey) {
-  // Drums are unpitched; everything else keeps to the scale. Arpeggio
-  // commands add their two chord tones.
+  // Drums are unpitched; everything else keeps to the scale of its
+  // section. Arpeggio commands add their two chord tones; a slide lands on
+  // its note.
   const std::set<std::string> drums = {"kick",      "snare",       "clap",   "closed hat",  "open hat", "tom",
                                        "soft kick", "brush snare", "shaker", "open shaker", "rim",      "soft tom"};
-  for (std::size_t p = 0; p < song.patterns.size(); ++p) {
+  for (std::size_t o = 0; o < song.orders.size(); ++o) {
+    const std::string& section = tune.piece.order_sections[o];
+    const auto other = GetParam().section_scales.find(section);
+    const std::set<int>& scale = other != GetParam().section_scales.end() ? other->second : GetParam().scale;
+    const modwriter::Pattern& pattern = song.patterns[song.orders[o]];
+    std::vector<int> instrument(static_cast<std::size_t>(song.channels), 0);
     for (int row = 0; row < modwriter::kRowsPerPattern; ++row) {
       for (int c = 0; c < song.channels; ++c) {
-        const modwriter::Cell& cell = song.patterns[p].at(row, c);
-        if (cell.note >= 120 || cell.instrument == 0) continue;
-        if (drums.count(song.samples[cell.instrument - 1u].name) != 0) continue;
+        const modwriter::Cell& cell = pattern.at(row, c);
+        if (cell.instrument != 0) instrument[static_cast<std::size_t>(c)] = cell.instrument;
+        const int sample = instrument[static_cast<std::size_t>(c)];
+        if (cell.note >= 120 || sample == 0) continue;
+        if (drums.count(song.samples[sample - 1u].name) != 0) continue;
         std::vector<int> tones = {cell.note};
         if (cell.effect == 'J') tones = {cell.note, cell.note + (cell.param >> 4), cell.note + (cell.param & 15)};
         for (int tone : tones)
-          EXPECT_EQ(GetParam().scale.count(tone % 12), 1u)
-              << "pattern " << p << " row " << row << " channel " << c << " note " << tone;
+          EXPECT_EQ(scale.count(tone % 12), 1u)
+              << section << ", order " << o << " row " << row << " channel " << c << " note " << tone;
       }
     }
   }

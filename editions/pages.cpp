@@ -1,0 +1,50 @@
+// rix4-pages DIR: runs the magazine headless and writes every screen it
+// shows as a 640 x 480 PNG in the 16-colour palette.
+// rix4-pages --site DIR: writes the issue as a static site (editions/site.h).
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "editions/site.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2]);
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: rix4-pages DIR\n       rix4-pages --site DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "rix4-pages: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
+
+  const Tour tour = MakeTour();
+  platform::TestMachine machine;
+  machine.script = tour.steps;
+  int written = 0;
+  bool failed = false;
+  machine.on_show = [&](const Frame& frame, bool) {
+    const std::string& name = tour.names[machine.next_step];
+    if (name.empty() || failed) return;  // the first failure is the one to tell
+    std::string error;
+    if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error)) {
+      std::fprintf(stderr, "rix4-pages: %s\n", error.c_str());
+      failed = true;
+    }
+    ++written;
+  };
+  const HeadlessRun run = RunHeadless(machine);
+  if (!run.exit_code || *run.exit_code != 0) {
+    std::fprintf(stderr, "rix4-pages: the magazine did not end normally\n");
+    return 1;
+  }
+  std::printf("%d pictures written to %s\n", written, dir.c_str());
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,503 @@
+#include "editions/site.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/shell.h"
+#include "articles/article.h"
+#include "editions/site_audio.h"
+#include "editions/site_files.h"
+#include "editions/site_text.h"
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/sdl/module_files.h"
+#include "testing/frame_png.h"
+#include "testing/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Room for tunes of four minutes each within the site's few megabytes, and
+// still clean for music of synthesized instruments.
+constexpr int kTuneBitrate = 56000;
+constexpr int kBestCompression = 9;
+constexpr int kTextColumns = 77;
+
+// The site's colours are the screen's, from its palette: links in the
+// contents' light cyan, headings in its yellow, quiet words grey, and every
+// colour an article line is drawn in. The page around them is darker than
+// black, so that the pictures stand out.
+constexpr int kLinkColour = 11;
+constexpr int kHeadingColour = 14;
+constexpr int kQuietColour = 7;
+constexpr int kPageColour = 15;
+
+constexpr std::string_view kIssue = "RIX #4";
+constexpr std::string_view kIssueLine = "magyar PC-s lemezújság, 1996–97";
+
+class SiteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// ---- escaping and laying out text -------------------------------------------
+
+std::string Html(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Json(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') out += '\\', out += c;
+    else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else out += c;
+  }
+  return out + "\"";
+}
+
+// Markdown takes these as markup; a backslash makes each a plain character.
+std::string MarkdownInline(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool entity =
+        c == '&' && i + 1 < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '#');
+    if (std::string_view("\\`*_[]<>~|").find(c) != std::string_view::npos || entity) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string PaddedTo(std::string line, char fill) {
+  const std::size_t used = platform::CountCodePoints(line);
+  if (used < kTextColumns) line.append(kTextColumns - used, fill);
+  return line;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t lead = 0;
+  while (lead < s.size() && s[lead] == ' ') ++lead;
+  return s.substr(lead);
+}
+
+std::string TwoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+std::string PageName(int entry, int page) { return "article-" + TwoDigits(entry) + "-" + TwoDigits(page); }
+
+std::string Minutes(double seconds) {
+  const int s = static_cast<int>(seconds + 0.5);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+  return buf;
+}
+
+std::string Kilobytes(std::uintmax_t bytes) { return std::to_string((bytes + 512) / 1024) + " KB"; }
+
+// ---- the issue as the site sees it ------------------------------------------
+
+struct Entry {
+  int number = 0;
+  const Article* article = nullptr;
+  const SiteContentsEntry* contents = nullptr;
+  std::string group;
+  int column = 0;
+  std::string title;  // trimmed, UTF-8
+  std::vector<std::vector<TextRow>> pages;
+
+  int PageCount() const { return static_cast<int>(pages.size()); }
+};
+
+struct Tune {
+  std::string module;  // file name in music/
+  std::string audio;   // file name in music/
+  EncodedTune encoded;
+  std::uintmax_t module_bytes = 0;
+};
+
+struct Issue {
+  SiteContents contents;
+  std::vector<Entry> entries;  // in contents order, entry k at [k - 1]
+  std::vector<Tune> tunes;
+};
+
+Issue ReadIssue() {
+  Issue issue;
+  issue.contents = ReadContents();
+  issue.entries.resize(kArticleCount);
+  for (int column = 0; column < 2; ++column) {
+    for (const SiteContentsGroup& group : issue.contents.columns[column]) {
+      for (const SiteContentsEntry& c : group.entries) {
+        Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
+        e.number = c.number;
+        e.article = &ArticleCatalogue[static_cast<std::size_t>(c.number - 1)];
+        e.contents = &c;
+        e.group = group.heading;
+        e.column = column;
+        e.title = Trimmed(ScreenTextToUtf8(e.article->title));
+        for (const ArticlePage& page : e.article->pages) e.pages.push_back(PageText(page));
+      }
+    }
+  }
+  return issue;
+}
+
+// ---- pictures -----------------------------------------------------------------
+
+// Runs the magazine through every screen, as rix4-pages does, and keeps the
+// pictures the site shows. The first failure ends the writing.
+void WritePictures(SiteFiles& files) {
+  const Tour tour = MakeTour();
+  platform::TestMachine machine;
+  machine.script = tour.steps;
+  std::string failure;
+  machine.on_show = [&](const Frame& frame, bool) {
+    const std::string& name = tour.names[machine.next_step];
+    if (!failure.empty() || name.empty() || !(name == "title" || name == "contents" || name.starts_with("article-")))
+      return;
+    const std::optional<std::string> png = EncodeFramePng(frame, kBestCompression, &failure);
+    try {
+      if (png) files.Write("img/" + name + ".png", *png);
+    } catch (const SiteFileError& e) {
+      failure = e.what();
+    }
+  };
+  const HeadlessRun run = RunHeadless(machine);
+  if (!failure.empty()) throw SiteError(failure);
+  if (!run.exit_code || *run.exit_code != 0) throw SiteError("the magazine did not end normally");
+}
+
+// ---- tunes --------------------------------------------------------------------
+
+// A tune as the magazine finds it: where it looks and by its rules (the
+// current directory first, then its data folder), under the name it plays.
+struct ModuleFile {
+  std::string name;  // as the site names it: rix4_1.s3m
+  std::vector<std::uint8_t> bytes;
+};
+
+std::string Folders(const std::vector<std::string>& folders) {
+  std::string where;
+  for (const std::string& folder : folders)
+    where += (where.empty() ? "" : ", ") + (folder == "." ? std::string("the current directory") : folder);
+  return where;
+}
+
+ModuleFile ReadModule(std::string_view stored_name) {
+  ModuleFile module{platform::DosFileName(stored_name).value_or(std::string(stored_name)), {}};
+  const std::vector<std::string> folders = platform::ModuleFolders();
+  int fd = -1;
+  std::string path;
+  if (const platform::KitError code = platform::OpenModuleFile(stored_name, folders, fd, path)) {
+    if (code == platform::kit_error::kFileDoesNotExist)
+      throw SiteError(module.name + " not found in " + Folders(folders) + ", where the magazine looks for it");
+    throw SiteError("cannot open " + module.name + " in " + Folders(folders));
+  }
+  std::uint8_t chunk[16384];
+  ssize_t n = 0;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) module.bytes.insert(module.bytes.end(), chunk, chunk + n);
+  ::close(fd);
+  if (n < 0) throw SiteError("cannot read " + path);
+  return module;
+}
+
+std::vector<Tune> WriteTunes(const std::vector<ModuleFile>& modules, SiteFiles& files) {
+  std::vector<Tune> tunes;
+  for (const ModuleFile& module : modules) {
+    Tune tune;
+    tune.module = module.name;
+    tune.audio = fs::path(module.name).replace_extension(".opus").string();
+    tune.module_bytes = module.bytes.size();
+    std::string error;
+    auto encoded = EncodeTune(module.bytes, module.name, kTuneBitrate, &error);
+    if (!encoded) throw SiteError(error);
+    tune.encoded = std::move(*encoded);
+    files.Write("music/" + tune.module, std::string(module.bytes.begin(), module.bytes.end()));
+    files.Write("music/" + tune.audio, tune.encoded.ogg);
+    tunes.push_back(std::move(tune));
+  }
+  return tunes;
+}
+
+// ---- HTML ---------------------------------------------------------------------
+
+std::string Head(std::string_view title, std::string_view description, std::string_view extra = {}) {
+  std::ostringstream h;
+  h << "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n"
+    << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    << "<title>" << Html(title) << "</title>\n"
+    << "<meta name=\"description\" content=\"" << Html(description) << "\">\n"
+    << "<link rel=\"stylesheet\" href=\"rix4.css\">\n"
+    << extra << "</head>\n";
+  return h.str();
+}
+
+// The first words of a page, for its description.
+std::string Opening(const std::vector<TextRow>& rows) {
+  std::string words;
+  for (const TextRow& row : rows) {
+    std::istringstream in(row.text);
+    std::string word;
+    while (in >> word) {
+      if (platform::CountCodePoints(words) + platform::CountCodePoints(word) > 140) return words + " …";
+      if (!words.empty()) words += ' ';
+      words += word;
+    }
+  }
+  return words;
+}
+
+std::string RowHtml(const TextRow& row) {
+  std::string text = Html(row.text);
+  if (text.empty()) return text;
+  std::string classes;
+  if (row.font == 7) classes = "script";
+  if (row.color != kPageColour) classes += (classes.empty() ? "c" : " c") + std::to_string(row.color);
+  return classes.empty() ? text : "<span class=\"" + classes + "\">" + text + "</span>";
+}
+
+std::string ArticlePageHtml(const Entry& e, int page) {
+  const int n = e.PageCount();
+  const std::string indicator = std::to_string(page) + "/" + std::to_string(n);
+  const std::string name = PageName(e.number, page);
+  const auto& rows = e.pages[static_cast<std::size_t>(page - 1)];
+  std::string description = std::string(kIssue) + ", " + std::string(kIssueLine) + ". " + e.title + " (" +
+                            e.contents->author + "), " + indicator + ". oldal";
+  const std::string opening = Opening(rows);
+  if (!opening.empty()) description += ": " + opening;
+  std::string links;
+  if (page > 1) links += "<link rel=\"prev\" href=\"" + PageName(e.number, page - 1) + ".html\">\n";
+  if (page < n) links += "<link rel=\"next\" href=\"" + PageName(e.number, page + 1) + ".html\">\n";
+
+  std::ostringstream h;
+  h << Head(e.title + " – " + indicator, description, links) << "<body>\n"
+    << "<nav class=\"bar\" aria-label=\"Lapozás\">\n"
+    << "<a href=\"index.html\">Tartalomjegyzék</a>\n"
+    << "<a href=\"" << PageName(e.number, 1) << ".html\">Első oldal</a>\n";
+  if (page > 1) h << "<a href=\"" << PageName(e.number, page - 1) << ".html\" rel=\"prev\">Előző oldal</a>\n";
+  h << "<span class=\"indicator\">" << indicator << "</span>\n";
+  if (page < n) h << "<a href=\"" << PageName(e.number, page + 1) << ".html\" rel=\"next\">Következő oldal</a>\n";
+  h << "</nav>\n<main>\n"
+    << "<h1>" << Html(e.title) << "</h1>\n"
+    << "<p class=\"meta\">" << Html(e.contents->author) << " · " << indicator << ". oldal</p>\n"
+    << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„" << Html(e.title)
+    << "”, " << indicator
+    << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
+    // The HTML parser drops a newline right after <pre>; this one keeps an
+    // empty first row.
+    << "<pre class=\"page\">\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) h << (i ? "\n" : "") << RowHtml(rows[i]);
+  h << "</pre>\n</main>\n</body>\n</html>\n";
+  return h.str();
+}
+
+std::string IndexHtml(const Issue& issue) {
+  std::ostringstream h;
+  h << Head(std::string(kIssue) + " – Tartalomjegyzék",
+            "A RIX #4, egy 1996–97-es magyar PC-s lemezújság teljes száma: 41 cikk minden oldala pontos "
+            "képként és kereshető szövegként, a két zenéjével együtt.")
+    << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n</header>\n<main>\n"
+    << "<img class=\"screen\" src=\"img/title.png\" width=\"640\" height=\"480\" "
+       "alt=\"A RIX #4 címképe, ahogy a program indításkor mutatja: fent „AN”, bal oldalt zöld "
+       "álló betűkkel „KALMOVERANDIS PRUSTELWINOCK SYSTEM”, jobbra egy piros ellipszisben „K P S”, "
+       "alatta „production”, alul nagy kék betűkkel „RIX #4”, a jobb alsó sarokban „Pulvo”.\">\n"
+    << "<h2>Tartalomjegyzék</h2>\n<div class=\"contents\">\n";
+  for (const auto& column : issue.contents.columns) {
+    h << "<div class=\"column\">\n";
+    for (const SiteContentsGroup& group : column) {
+      h << "<section>\n<h3>" << Html(group.heading) << "</h3>\n<ul>\n";
+      for (const SiteContentsEntry& c : group.entries) {
+        const Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
+        h << "<li><a href=\"" << PageName(c.number, 1) << ".html\">" << Html(c.label) << "</a> <span class=\"author\">"
+          << Html(c.author) << "</span> · <span class=\"pages\">" << e.PageCount() << " oldal</span></li>\n";
+      }
+      h << "</ul>\n</section>\n";
+    }
+    h << "</div>\n";
+  }
+  h << "</div>\n<h2>Zene</h2>\n";
+  for (const Tune& t : issue.tunes) {
+    h << "<figure class=\"tune\">\n<figcaption>„" << Html(t.encoded.title) << "” – " << Minutes(t.encoded.seconds)
+      << "</figcaption>\n<audio controls preload=\"none\" src=\"music/" << t.audio
+      << "\">A böngésző nem játssza le: <a href=\"music/" << t.audio << "\">" << t.audio << "</a></audio>\n"
+      << "<p>Az eredeti modul: <a href=\"music/" << t.module << "\">" << t.module << "</a> (S3M, "
+      << Kilobytes(t.module_bytes) << ")</p>\n</figure>\n";
+  }
+  h << "<h2>Letöltés</h2>\n<ul>\n"
+    << "<li><a href=\"rix4.txt\">rix4.txt</a>: a teljes szám szövege (UTF-8, 77 oszlop)</li>\n"
+    << "<li><a href=\"rix4.md\">rix4.md</a>: ugyanez Markdownban</li>\n"
+    << "<li><a href=\"catalogue.json\">catalogue.json</a>: a cikkek listája (szám, csoport, cím, szerző, "
+       "oldalak, soraik száma)</li>\n</ul>\n"
+    << "<h2>A tartalomjegyzék képernyője</h2>\n"
+    << "<img class=\"screen\" src=\"img/contents.png\" width=\"640\" height=\"480\" "
+       "alt=\"A tartalomjegyzék, ahogy a program mutatja; a linkjei fent olvashatók.\">\n"
+    << "</main>\n</body>\n</html>\n";
+  return h.str();
+}
+
+std::string Css(int colour) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(platform::kPalette[static_cast<std::size_t>(colour)]));
+  return buf;
+}
+
+std::string Style(const Issue& issue) {
+  std::set<int> line_colours;
+  for (const Entry& e : issue.entries)
+    for (const auto& rows : e.pages)
+      for (const TextRow& row : rows)
+        if (row.color != kPageColour && !row.text.empty()) line_colours.insert(row.color);
+  std::ostringstream css;
+  css << "body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;\n"
+      << "  font-family: sans-serif; line-height: 1.4; }\n"
+      << "a { color: " << Css(kLinkColour) << "; }\n"
+      << "a:visited { color: #aaaaff; }\n"
+      << "h1, h2, h3 { color: " << Css(kHeadingColour) << "; }\n"
+      << "h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }\n"
+      << "img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }\n"
+      << ".bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }\n"
+      << ".indicator { color: " << Css(kQuietColour) << "; }\n"
+      << ".meta, .author, .pages { color: " << Css(kQuietColour) << "; }\n"
+      << ".contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }\n"
+      << ".column { flex: 1 1 20rem; }\n"
+      << "ul { margin: 0; padding-left: 1.2rem; }\n"
+      << "pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: " << Css(kPageColour) << "; }\n";
+  const char* gap = "";
+  for (int colour : line_colours)
+    css << std::exchange(gap, " ") << ".c" << colour << " { color: " << Css(colour) << "; }";
+  css << "\n.script { font-style: italic; }\n";
+  return css.str();
+}
+
+// ---- the text editions --------------------------------------------------------
+
+std::string HeaderLine(const Entry& e) {
+  return PaddedTo("=== " + std::to_string(e.number) + ". " + e.title + " · " + e.contents->author + " · " +
+                      std::to_string(e.PageCount()) + " oldal ",
+                  '=');
+}
+
+std::string PlainText(const Issue& issue) {
+  std::ostringstream t;
+  t << kIssue << " – " << kIssueLine << "\n"
+    << "A 41 cikk a tartalomjegyzék sorrendjében.\n";
+  for (const Entry& e : issue.entries) {
+    t << "\n" << HeaderLine(e) << "\n";
+    for (int p = 1; p <= e.PageCount(); ++p) {
+      if (p > 1) t << "\n";
+      t << PaddedTo("--- " + std::to_string(p) + "/" + std::to_string(e.PageCount()) + " ", '-') << "\n";
+      for (const TextRow& row : e.pages[static_cast<std::size_t>(p - 1)]) t << row.text << "\n";
+    }
+  }
+  return t.str();
+}
+
+std::string Fence(const std::vector<TextRow>& rows) {
+  std::size_t longest = 0;
+  for (const TextRow& row : rows) {
+    std::size_t run = 0;
+    for (char c : row.text) longest = std::max(longest, run = c == '`' ? run + 1 : 0);
+  }
+  return std::string(std::max<std::size_t>(3, longest + 1), '`');
+}
+
+std::string Markdown(const Issue& issue) {
+  std::ostringstream m;
+  m << "# " << kIssue << "\n\n" << MarkdownInline(kIssueLine) << ". A 41 cikk a tartalomjegyzék sorrendjében.\n";
+  for (const Entry& e : issue.entries) {
+    m << "\n## " << e.number << ". " << MarkdownInline(e.title) << "\n\n"
+      << MarkdownInline(e.contents->author) << " · " << e.PageCount() << " oldal\n";
+    for (int p = 1; p <= e.PageCount(); ++p) {
+      const auto& rows = e.pages[static_cast<std::size_t>(p - 1)];
+      const std::string fence = Fence(rows);
+      m << "\n" << p << "/" << e.PageCount() << ". oldal:\n\n" << fence << "text\n";
+      for (const TextRow& row : rows) m << row.text << "\n";
+      m << fence << "\n";
+    }
+  }
+  return m.str();
+}
+
+std::string CatalogueJson(const Issue& issue) {
+  std::ostringstream j;
+  j << "[\n";
+  for (const Entry& e : issue.entries) {
+    j << "  {\"number\": " << e.number << ", \"column\": " << Json(e.column ? "right" : "left")
+      << ", \"group\": " << Json(e.group) << ", \"label\": " << Json(e.contents->label)
+      << ", \"title\": " << Json(e.title) << ", \"author\": " << Json(e.contents->author)
+      << ", \"pages\": " << e.PageCount() << ", \"lines_per_page\": [";
+    for (std::size_t p = 0; p < e.article->pages.size(); ++p) j << (p ? ", " : "") << e.article->pages[p].lines.size();
+    j << "], \"href\": " << Json(PageName(e.number, 1) + ".html") << "}" << (e.number < kArticleCount ? "," : "")
+      << "\n";
+  }
+  j << "]\n";
+  return j.str();
+}
+
+}  // namespace
+
+int WriteSite(const fs::path& dir) {
+  try {
+    // Both tunes are read before anything is written.
+    const std::vector<ModuleFile> modules = {ReadModule(kFirstModule), ReadModule(kSecondModule)};
+    SiteFiles files(dir);
+    Issue issue = ReadIssue();
+    WritePictures(files);
+    issue.tunes = WriteTunes(modules, files);
+
+    int pages = 0;
+    for (const Entry& e : issue.entries) {
+      for (int p = 1; p <= e.PageCount(); ++p, ++pages)
+        files.Write(PageName(e.number, p) + ".html", ArticlePageHtml(e, p));
+    }
+    files.Write("index.html", IndexHtml(issue));
+    files.Write("rix4.css", Style(issue));
+    files.Write("rix4.txt", PlainText(issue));
+    files.Write("rix4.md", Markdown(issue));
+    files.Write("catalogue.json", CatalogueJson(issue));
+    files.Commit();
+    std::printf("site written to %s: %d article pages, %zu tunes\n", dir.c_str(), pages, issue.tunes.size());
+    return 0;
+  } catch (const SiteError& e) {
+    std::fprintf(stderr, "rix4-pages: %s\n", e.what());
+    return 1;
+  } catch (const SiteFileError& e) {
+    std::fprintf(stderr, "rix4-pages: %s\n", e.what());
+    return 1;
+  } catch (const fs::filesystem_error& e) {
+    std::fprintf(stderr, "rix4-pages: %s\n", e.what());
+    return 1;
+  }
+}
