@@ -156,6 +156,9 @@ linux=$(median <"$work/linux.txt") wine_title=$(median <"$work/wine.txt")
 ratio=$(awk -v w="$wine_title" -v l="$linux" 'BEGIN { if (l + 0 > 0) printf "%.2f", w / l; else print "n/a" }')
 idle_wine=$(median %.3f <"$work/idle.txt") idle_server=$(median %.3f <"$work/server.txt")
 echo
+"$(dirname "$0")/measured_on.sh"
+echo "Wine $("$wine" --version 2>/dev/null | sed 's/^wine-//'), on an Xvfb display of 1920 x 1200."
+echo
 row "Measure (median)" "Value" "Goal" "Met"
 row "----------------------------------------------------" "------------" "--------------------------" "----"
 row "$(basename "$zip")" "$(mb "$zip") MB" "<= 3 MB" "$(verdict "$(mb "$zip")" 3)"

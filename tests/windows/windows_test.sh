@@ -9,7 +9,8 @@
 #     click opens an entry, the arrows turn pages, the house goes back, the
 #     DOS button ends the program with exit code 0; and the console lines
 #     are the native program's, byte for byte, on the same reading;
-#   - started from another folder, it finds its tunes beside itself;
+#   - started from another folder, it finds its tunes beside itself, and
+#     Ctrl+C ends it in order, with exit code 0;
 #   - without its tunes it ends with "Error: File does not exist", as the
 #     native program does, byte for byte;
 #   - rix4.exe carries the icon, every size of it equal to the desktop's
@@ -239,7 +240,10 @@ same_console native zip
 mkdir -p "$work/elsewhere"
 start elsewhere "$work/elsewhere" "$wine" "$unpacked/rix4.exe"
 to_first_tune
-click "${dos[@]}"
+# Ctrl+C, as Wine hands it to a console program: the orderly exit, where
+# Windows' own handling would end the process with STATUS_CONTROL_C_EXIT.
+sleep 0.5
+kill -INT "$program_pid"
 expect_exit 0
 
 # --- without the tunes -------------------------------------------------------------------
