@@ -35,7 +35,8 @@ work=$(mktemp -d -t rix4-windows-bench.XXXXXX) || exit 1
 xvfb_pid="" program_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  "$wineserver" -k 2>/dev/null
+  # Only the prefix of this run: never a server of the user's own Wine.
+  [ "${WINEPREFIX:-}" = "$work/prefix" ] && "$wineserver" -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"

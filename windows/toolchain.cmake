@@ -16,3 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# windres runs the C preprocessor by its default name, which only the
+# win32 compilers may provide; the -posix one serves as well.
+set(CMAKE_RC_FLAGS_INIT "--preprocessor=x86_64-w64-mingw32-cpp-posix --preprocessor-arg=-DRC_INVOKED")

@@ -52,7 +52,8 @@ xvfb_pid="" program_pid="" failed=0
 
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  "$wineserver" -k 2>/dev/null
+  # Only the prefix of this run: never a server of the user's own Wine.
+  [ "${WINEPREFIX:-}" = "$work/prefix" ] && "$wineserver" -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   if [ "$failed" = 1 ] || [ -n "${RIX4_WINDOWS_KEEP:-}" ]; then
