@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/quit_events.h"
 #include "platform/sdl/system_windows.h"
 
 namespace platform {
@@ -36,7 +37,6 @@ constexpr std::uint64_t kRefreshMs = 16;
 #if defined(_WIN32)
 // Ctrl+C and the console's other quit events: system_windows.cpp.
 using windows::quit_signal_arrived;
-using windows::SetEventsUp;
 using windows::WatchQuitSignals;
 #elif !defined(__EMSCRIPTEN__)
 // Ctrl+C and SIGTERM: an idle wait sleeps in SDL with no timer at all, so
@@ -46,16 +46,6 @@ using windows::WatchQuitSignals;
 // whichever thread the signal landed on.
 std::atomic<bool> quit_signal_arrived{false};
 int quit_pipe[2] = {-1, -1};
-
-struct QuitEvents {
-  std::mutex mutex;
-  bool events_up = false;  // SDL's event queue takes pushes; under `mutex`
-};
-
-QuitEvents& Events() {
-  static QuitEvents* events = new QuitEvents;  // outlives the reading thread
-  return *events;
-}
 
 void OnQuitSignal(int) {
   const int saved_errno = errno;
@@ -85,7 +75,7 @@ void ClosePipe() {
 void WatchQuitSignals() {
   static std::once_flag once;
   std::call_once(once, [] {
-    Events();
+    PrepareQuitEvents();
     if (pipe2(quit_pipe, O_CLOEXEC) != 0) return;
     quit_pipe[0] = AboveStandardStreams(quit_pipe[0]);
     quit_pipe[1] = AboveStandardStreams(quit_pipe[1]);
@@ -102,13 +92,7 @@ void WatchQuitSignals() {
           const ssize_t n = read(quit_pipe[0], &byte, 1);
           if (n < 0 && errno == EINTR) continue;
           if (n <= 0) return;
-          QuitEvents& events = Events();
-          const std::lock_guard<std::mutex> lock(events.mutex);
-          if (events.events_up) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-          }
+          PushQuitEvent();
         }
       }).detach();
     } catch (const std::system_error&) {
@@ -124,16 +108,11 @@ void WatchQuitSignals() {
   });
 }
 
-void SetEventsUp(bool up) {
-  const std::lock_guard<std::mutex> lock(Events().mutex);
-  Events().events_up = up;
-}
 #else
 // A browser tab has no signals (and no threads to read them); closing the
 // tab ends the page and the program with it.
 constexpr bool quit_signal_arrived = false;
 void WatchQuitSignals() {}
-void SetEventsUp(bool) {}
 #endif
 
 // A video driver that shows nothing, unless SDL_VIDEODRIVER names it (the
@@ -197,7 +176,7 @@ SdlMachine::SdlMachine(int argc, char** argv) {
 
 SdlMachine::~SdlMachine() {
   CloseDisplay();
-  SetEventsUp(false);
+  SetQuitEventsUp(false);
   if (video_ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
@@ -227,7 +206,7 @@ bool SdlMachine::InitVideo() {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       video_ok_ = false;
     }
-    if (video_ok_) SetEventsUp(true);
+    if (video_ok_) SetQuitEventsUp(true);
   }
   return video_ok_;
 }

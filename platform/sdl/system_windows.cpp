@@ -1,10 +1,11 @@
 #ifdef _WIN32
 #include "platform/sdl/system_windows.h"
 
+#include "platform/sdl/quit_events.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-// After windows.h, which it builds on.
-#include <SDL.h>
+// After windows.h, which shellapi.h builds on.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -21,16 +22,6 @@ UINT console_output_cp = 0;  // the console's own code page, 0 without a console
 
 void RestoreConsole() { SetConsoleOutputCP(console_output_cp); }
 
-struct QuitEvents {
-  std::mutex mutex;
-  bool events_up = false;  // SDL's event queue takes pushes; under `mutex`
-};
-
-QuitEvents& Events() {
-  static QuitEvents* events = new QuitEvents;  // outlives any handler thread
-  return *events;
-}
-
 // Windows runs this on a thread of its own. For the close button, logging
 // off and shutting down, returning would end the process at once, before
 // the music stops and the window closes; the handler waits instead, and
@@ -46,15 +37,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     default: return FALSE;
   }
   quit_signal_arrived = true;
-  {
-    QuitEvents& events = Events();
-    const std::lock_guard<std::mutex> lock(events.mutex);
-    if (events.events_up) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    }
-  }
+  PushQuitEvent();
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(INFINITE);
   return TRUE;
 }
@@ -139,14 +122,9 @@ std::string ProgramFolder() {
 void WatchQuitSignals() {
   static std::once_flag once;
   std::call_once(once, [] {
-    Events();
+    PrepareQuitEvents();
     SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
   });
-}
-
-void SetEventsUp(bool up) {
-  const std::lock_guard<std::mutex> lock(Events().mutex);
-  Events().events_up = up;
 }
 
 }  // namespace platform::windows

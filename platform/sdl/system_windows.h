@@ -31,11 +31,10 @@ std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
 
 // Ctrl+C, Ctrl+Break, the console window's close button, logging off and
-// shutting down: each becomes SDL's quit event once SDL's events are up,
-// and the orderly exit follows from whatever screen is showing.
+// shutting down: each becomes SDL's quit event (quit_events.h), and the
+// orderly exit follows from whatever screen is showing.
 extern std::atomic<bool> quit_signal_arrived;
 void WatchQuitSignals();
-void SetEventsUp(bool up);
 
 }  // namespace platform::windows
 
