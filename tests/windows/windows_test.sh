@@ -9,8 +9,9 @@
 #     click opens an entry, the arrows turn pages, the house goes back, the
 #     DOS button ends the program with exit code 0; and the console lines
 #     are the native program's, byte for byte, on the same reading;
-#   - started from another folder, it finds its tunes beside itself, and
-#     Ctrl+C ends it in order, with exit code 0;
+#   - started from another folder, which has only a folder under the first
+#     tune's name, it finds its tunes beside itself, and Ctrl+C ends it in
+#     order, with exit code 0;
 #   - without its tunes it ends with "Error: File does not exist", as the
 #     native program does, byte for byte;
 #   - rix4.exe carries the icon, every size of it equal to the desktop's
@@ -238,7 +239,9 @@ same_console native zip
 
 # --- started from another folder -------------------------------------------------------------
 
-mkdir -p "$work/elsewhere"
+# A folder under the tune's name, in another case, is no tune: it is passed
+# over for the one beside the program.
+mkdir -p "$work/elsewhere/RIX4_1.S3M"
 start elsewhere "$work/elsewhere" "$wine" "$unpacked/rix4.exe"
 to_first_tune
 # Ctrl+C, as Wine hands it to a console program: the orderly exit, where
