@@ -1,9 +1,12 @@
 // The table of contents, and the notice behind the text-saving button.
 
+#include <array>
+
 #include "app/shell.h"
 #include "articles/article.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/screen_report.h"
 #include "screen/body_grid.h"
 #include "screen/mouse.h"
 #include "screen/page_frame.h"
@@ -98,28 +101,68 @@ void ForEachContentsRow(Visit visit) {
   }
 }
 
-void DrawShadowed(int x, int y, int colour, std::string_view text) {
-  SetColor(kShadowColour);
-  OutTextXY(x + 2, y + 2, text);
-  SetColor(colour);
-  OutTextXY(x, y, text);
+// A heading is one text, an entry three: its title, the '/' and its author tag.
+constexpr std::size_t kTextsDrawn = [] {
+  std::size_t texts = 0;
+  for (const ContentsColumn column : kColumns)
+    for (const ContentsGroup& group : column) texts += 1 + 3 * group.entries.size();
+  return texts;
+}();
+
+// What the screen draws (each text with its shadow) and where a left click
+// acts, in the order it tests: as the screen reports it.
+struct ContentsShown {
+  std::array<platform::TextLine, kTextsDrawn> texts;
+  std::array<platform::ReportedArea, 3 + kArticleCount> areas;
+};
+
+const ContentsShown& Shown() {
+  static const ContentsShown shown = [] {
+    ContentsShown s{};
+    s.areas[0] = AreaOf(platform::AreaAction::kExit, kExitButton);
+    s.areas[1] = AreaOf(platform::AreaAction::kTextSave, kTextSaveButton);
+    s.areas[2] = AreaOf(platform::AreaAction::kMusic, kMusicButton);
+    std::size_t text = 0;
+    int number = 0;
+    ForEachContentsRow([&](int column, int row, const ContentsGroup& group, const ContentsEntry* entry) {
+      const ColumnPlace& place = kPlaces[column];
+      const auto y = static_cast<std::int16_t>(BodyRowY(row));
+      const auto at = [&](int x, int colour, std::string_view t) {
+        s.texts[text++] = {
+            .x = static_cast<std::int16_t>(x), .y = y, .color = static_cast<std::uint8_t>(colour), .text = t};
+      };
+      if (!entry) return at(place.heading_x, kHeadingColour, group.heading.hungarian);
+      at(place.entry_x, kEntryColour, entry->title.hungarian);
+      // The tag stands where the original's padded row put it.
+      const int tag_x = place.entry_x + kTitleWidth * kCharWidth;
+      at(tag_x, kEntryColour, "/");
+      at(tag_x + kCharWidth, kEntryColour, entry->author);
+      ++number;
+      platform::ReportedArea& area = s.areas[static_cast<std::size_t>(2 + number)];
+      area = AreaOf(platform::AreaAction::kEntry, ContentsEntryArea(number), number);
+      area.label = entry->title.hungarian;
+      area.author = entry->author;
+      area.group = group.heading.hungarian;
+    });
+    return s;
+  }();
+  return shown;
 }
 
 void DrawContents() {
+  constexpr std::string_view kTitle = "Tartalomjegyzék"_cp437;
   DrawPageFrame();
-  DrawPageTitle(237, "Tartalomjegyzék"_cp437);
+  DrawPageTitle(237, kTitle);
   DrawPageIndicator(307, "1/1");
   SetTextStyle(kDefaultFont, kHorizDir, 1);
-  ForEachContentsRow([](int column, int row, const ContentsGroup& group, const ContentsEntry* entry) {
-    const ColumnPlace& place = kPlaces[column];
-    const int y = BodyRowY(row);
-    if (!entry) return DrawShadowed(place.heading_x, y, kHeadingColour, group.heading.hungarian);
-    DrawShadowed(place.entry_x, y, kEntryColour, entry->title.hungarian);
-    // The tag stands where the original's padded row put it.
-    const int tag_x = place.entry_x + kTitleWidth * kCharWidth;
-    DrawShadowed(tag_x, y, kEntryColour, "/");
-    DrawShadowed(tag_x + kCharWidth, y, kEntryColour, entry->author);
-  });
+  const ContentsShown& shown = Shown();
+  for (const platform::TextLine& t : shown.texts) {
+    SetColor(kShadowColour);
+    OutTextXY(t.x + 2, t.y + 2, t.text);
+    SetColor(t.color);
+    OutTextXY(t.x, t.y, t.text);
+  }
+  ReportScreen({.kind = platform::ScreenKind::kContents, .title = kTitle, .areas = shown.areas, .lines = shown.texts});
   MouseShow();
 }
 
@@ -160,14 +203,16 @@ ContentsOutcome ContentsScreen() {
 }
 
 void TextSaveNotice() {
+  static constexpr platform::TextLine kLines[] = {
+      {.x = 10, .y = 87, .text = "Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437},
+      {.x = 10, .y = 113, .color = 14, .font = kScriptFont, .text = "                                  PULVO"},
+  };
+  static constexpr platform::ReportedArea kAreas[] = {AreaOf(platform::AreaAction::kHome, kHomeButton)};
+  constexpr std::string_view kTitle = "Szövegmentés"_cp437;
   DrawPageFrame();
-  DrawPageTitle(255, "Szövegmentés"_cp437);
-  SetTextStyle(kDefaultFont, kHorizDir, 1);
-  SetColor(15);
-  OutTextXY(10, 87, "Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437);
-  SetTextStyle(kScriptFont, kHorizDir, 1);
-  SetColor(14);
-  OutTextXY(10, 113, "                                  PULVO");
+  DrawPageTitle(255, kTitle);
+  DrawTextLines(kLines);
+  ReportScreen({.kind = platform::ScreenKind::kTextSaveNotice, .title = kTitle, .areas = kAreas, .lines = kLines});
   MouseShow();
   for (;;) {
     MouseRead();

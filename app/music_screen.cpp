@@ -4,6 +4,7 @@
 #include "music/music.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/screen_report.h"
 #include "screen/mouse.h"
 #include "screen/page_frame.h"
 
@@ -30,19 +31,37 @@ void MusicOff() {
   }
 }
 
+constexpr platform::TextLine kChoices[] = {
+    {.x = 230, .y = 203, .text = "   1 : Elsô zene"_cp437},
+    {.x = 230, .y = 216, .text = "   2 : Második zene"_cp437},
+    {.x = 230, .y = 229, .text = "   3 : Nincs zene"_cp437},
+};
+
+constexpr platform::ReportedArea Choice(const HotRect& r, int number) {
+  platform::ReportedArea area = AreaOf(platform::AreaAction::kMusicChoice, r, number);
+  area.label = kChoices[number - 1].text.substr(3);  // "1 : Elsô zene"
+  return area;
+}
+
+// In the order the screen tests them.
+constexpr platform::ReportedArea kAreas[] = {
+    AreaOf(platform::AreaAction::kHome, kHomeButton),
+    Choice(kChoice1, 1),
+    Choice(kChoice2, 2),
+    Choice(kChoice3, 3),
+};
+
 void DrawMusicSettings() {
+  constexpr std::string_view kTitle = "Zene beállítás"_cp437;
   DrawPageFrame();
   SetColor(4);
   SetTextStyle(kTriplexFont, kHorizDir, 3);
-  OutTextXY(245, 15, "Zene beállítás"_cp437);
+  OutTextXY(245, 15, kTitle);
   SetColor(6);
   SetTextStyle(kSmallFont, kHorizDir, 5);
   OutTextXY(310, 57, "1/1");
-  SetColor(15);
-  SetTextStyle(kDefaultFont, kHorizDir, 1);
-  OutTextXY(230, 203, "   1 : Elsô zene"_cp437);
-  OutTextXY(230, 216, "   2 : Második zene"_cp437);
-  OutTextXY(230, 229, "   3 : Nincs zene"_cp437);
+  DrawTextLines(kChoices);
+  ReportScreen({.kind = platform::ScreenKind::kMusicSettings, .title = kTitle, .areas = kAreas, .lines = kChoices});
   MouseShow();
 }
 
