@@ -44,6 +44,7 @@ constexpr int kLinkColour = 11;
 constexpr int kHeadingColour = 14;
 constexpr int kQuietColour = 7;
 constexpr int kPageColour = 15;
+constexpr int kThemeColour = 4;  // the title's red ellipse, for the browser's own bars
 
 constexpr std::string_view kIssue = "RIX #4";
 constexpr std::string_view kIssueLine = "magyar PC-s lemezújság, 1996–97";
@@ -253,15 +254,36 @@ std::vector<Tune> WriteTunes(const std::vector<ModuleFile>& modules, SiteFiles& 
 
 // ---- HTML ---------------------------------------------------------------------
 
-std::string Head(std::string_view title, std::string_view description, std::string_view extra = {}) {
+std::string Css(int colour) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(platform::kPalette[static_cast<std::size_t>(colour)]));
+  return buf;
+}
+
+std::string Head(const SiteOptions& options, std::string_view title, std::string_view description,
+                 std::string_view extra = {}) {
   std::ostringstream h;
   h << "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n"
     << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     << "<title>" << Html(title) << "</title>\n"
     << "<meta name=\"description\" content=\"" << Html(description) << "\">\n"
-    << "<link rel=\"stylesheet\" href=\"rix4.css\">\n"
-    << extra << "</head>\n";
+    << "<link rel=\"stylesheet\" href=\"rix4.css\">\n";
+  if (options.with_live) {
+    // The folder's icon and manifest; the script only lets a browser keep
+    // the folder for reading offline, and the pages need none of it.
+    h << "<link rel=\"icon\" href=\"" << joined::kIcon << "\" sizes=\"16x16 32x32 48x48\">\n"
+      << "<link rel=\"apple-touch-icon\" href=\"" << joined::kTouchIcon << "\">\n"
+      << "<link rel=\"manifest\" href=\"" << joined::kManifest << "\">\n"
+      << "<meta name=\"theme-color\" content=\"" << Css(kThemeColour) << "\">\n"
+      << "<script src=\"" << joined::kOfflineScript << "\" defer></script>\n";
+  }
+  h << extra << "</head>\n";
   return h.str();
+}
+
+// The same place in the live edition: "#25-12", "#contents".
+std::string LiveLink(std::string_view place) {
+  return "<a class=\"live\" href=\"" + std::string(joined::kLivePage) + "#" + std::string(place) + "\">Élőben</a>\n";
 }
 
 // The first words of a page, for its description.
@@ -288,7 +310,70 @@ std::string RowHtml(const TextRow& row) {
   return classes.empty() ? text : "<span class=\"" + classes + "\">" + text + "</span>";
 }
 
-std::string ArticlePageHtml(const Entry& e, int page) {
+// How a row reads where the screen is too narrow for 77 columns and the
+// words wrap: the rows of a paragraph flow into one another; a table, or a
+// list set out in columns with leader dots, keeps its lines and scrolls.
+enum class RowKind { kGap, kProse, kLaidOut, kByline };
+
+bool HasBoxDrawing(std::string_view utf8) {
+  // U+2500..U+259F (box drawing, block elements) are E2 94 80 .. E2 96 9F.
+  for (std::size_t i = 0; i + 1 < utf8.size(); ++i)
+    if (static_cast<unsigned char>(utf8[i]) == 0xE2 && static_cast<unsigned char>(utf8[i + 1]) >= 0x94 &&
+        static_cast<unsigned char>(utf8[i + 1]) <= 0x96)
+      return true;
+  return false;
+}
+
+// "god .......... halhatatlanság": dots between spaces lead to a column.
+bool HasLeaderDots(std::string_view text) {
+  for (std::size_t at = text.find(" .."); at != std::string_view::npos; at = text.find(" ..", at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] == '.') ++end;
+    if (end < text.size() && text[end] == ' ') return true;
+  }
+  return false;
+}
+
+RowKind KindOf(const TextRow& row) {
+  if (row.text.empty()) return RowKind::kGap;
+  if (row.font != 0) return RowKind::kByline;
+  if (HasBoxDrawing(row.text) || HasLeaderDots(row.text)) return RowKind::kLaidOut;
+  return RowKind::kProse;
+}
+
+// The page's rows, one a line as on the screen. Spans mark what the narrow
+// layout needs: each paragraph, each laid-out block, a centred heading, and
+// a short row inside a paragraph, which ends its line there too.
+std::string PageTextHtml(const std::vector<TextRow>& rows) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < rows.size()) {
+    const RowKind kind = KindOf(rows[i]);
+    std::size_t end = i + 1;
+    if (kind == RowKind::kProse || kind == RowKind::kLaidOut)
+      while (end < rows.size() && KindOf(rows[end]) == kind) ++end;
+    if (i > 0) out += '\n';
+    if (kind == RowKind::kGap || kind == RowKind::kByline) {
+      out += RowHtml(rows[i]);
+      i = end;
+      continue;
+    }
+    const bool heading = kind == RowKind::kProse && end == i + 1 && rows[i].text.starts_with("        ");
+    out += std::string("<span class=\"") + (heading ? "heading" : kind == RowKind::kProse ? "para" : "laid") + "\">";
+    for (std::size_t k = i; k < end; ++k) {
+      if (k > i) out += '\n';
+      const bool short_row = platform::CountCodePoints(rows[k].text) < kTextColumns;
+      if (kind == RowKind::kProse && !heading && short_row && k + 1 < end)
+        out += "<span class=\"end\">" + RowHtml(rows[k]) + "</span>";
+      else out += RowHtml(rows[k]);
+    }
+    out += "</span>";
+    i = end;
+  }
+  return out;
+}
+
+std::string ArticlePageHtml(const Issue& issue, const SiteOptions& options, const Entry& e, int page) {
   const int n = e.PageCount();
   const std::string indicator = std::to_string(page) + "/" + std::to_string(n);
   const std::string name = PageName(e.number, page);
@@ -301,14 +386,23 @@ std::string ArticlePageHtml(const Entry& e, int page) {
   if (page > 1) links += "<link rel=\"prev\" href=\"" + PageName(e.number, page - 1) + ".html\">\n";
   if (page < n) links += "<link rel=\"next\" href=\"" + PageName(e.number, page + 1) + ".html\">\n";
 
+  // After an article's last page comes the first page of the next one.
+  const Entry* next_article =
+      page == n && e.number < kArticleCount ? &issue.entries[static_cast<std::size_t>(e.number)] : nullptr;
+  const std::string next_link = next_article ? "<a class=\"next-article\" href=\"" + PageName(next_article->number, 1) +
+                                                   ".html\">Következő cikk: " + Html(next_article->title) + "</a>"
+                                             : std::string();
+
   std::ostringstream h;
-  h << Head(e.title + " – " + indicator, description, links) << "<body>\n"
+  h << Head(options, e.title + " – " + indicator, description, links) << "<body>\n"
     << "<nav class=\"bar\" aria-label=\"Lapozás\">\n"
     << "<a href=\"index.html\">Tartalomjegyzék</a>\n"
     << "<a href=\"" << PageName(e.number, 1) << ".html\">Első oldal</a>\n";
   if (page > 1) h << "<a href=\"" << PageName(e.number, page - 1) << ".html\" rel=\"prev\">Előző oldal</a>\n";
   h << "<span class=\"indicator\">" << indicator << "</span>\n";
   if (page < n) h << "<a href=\"" << PageName(e.number, page + 1) << ".html\" rel=\"next\">Következő oldal</a>\n";
+  if (next_article) h << next_link << "\n";
+  if (options.with_live) h << LiveLink(std::to_string(e.number) + "-" + std::to_string(page));
   h << "</nav>\n<main>\n"
     << "<h1>" << Html(e.title) << "</h1>\n"
     << "<p class=\"meta\">" << Html(e.contents->author) << " · " << indicator << ". oldal</p>\n"
@@ -317,18 +411,23 @@ std::string ArticlePageHtml(const Entry& e, int page) {
     << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
     // The HTML parser drops a newline right after <pre>; this one keeps an
     // empty first row.
-    << "<pre class=\"page\">\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) h << (i ? "\n" : "") << RowHtml(rows[i]);
-  h << "</pre>\n</main>\n</body>\n</html>\n";
+    << "<pre class=\"page\">\n"
+    << PageTextHtml(rows) << "</pre>\n";
+  if (next_article) h << "<p class=\"after\">" << next_link << "</p>\n";
+  h << "</main>\n</body>\n</html>\n";
   return h.str();
 }
 
-std::string IndexHtml(const Issue& issue) {
+std::string IndexHtml(const Issue& issue, const SiteOptions& options) {
   std::ostringstream h;
-  h << Head(std::string(kIssue) + " – Tartalomjegyzék",
+  h << Head(options, std::string(kIssue) + " – Tartalomjegyzék",
             "A RIX #4, egy 1996–97-es magyar PC-s lemezújság teljes száma: 41 cikk minden oldala pontos "
             "képként és kereshető szövegként, a két zenéjével együtt.")
-    << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n</header>\n<main>\n"
+    << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n";
+  if (options.with_live)
+    h << "<nav class=\"bar\" aria-label=\"A két kiadás\">\n"
+      << LiveLink("contents") << "<span class=\"quiet\">a lemezújság maga, a böngészőben, a zenéjével</span>\n</nav>\n";
+  h << "</header>\n<main>\n"
     << "<img class=\"screen\" src=\"img/title.png\" width=\"640\" height=\"480\" "
        "alt=\"A RIX #4 címképe, ahogy a program indításkor mutatja: fent „AN”, bal oldalt zöld "
        "álló betűkkel „KALMOVERANDIS PRUSTELWINOCK SYSTEM”, jobbra egy piros ellipszisben „K P S”, "
@@ -347,7 +446,7 @@ std::string IndexHtml(const Issue& issue) {
     }
     h << "</div>\n";
   }
-  h << "</div>\n<h2>Zene</h2>\n";
+  h << "</div>\n<h2 id=\"zene\">Zene</h2>\n";
   for (const Tune& t : issue.tunes) {
     h << "<figure class=\"tune\">\n<figcaption>„" << Html(t.encoded.title) << "” – " << Minutes(t.encoded.seconds)
       << "</figcaption>\n<audio controls preload=\"none\" src=\"music/" << t.audio
@@ -359,18 +458,16 @@ std::string IndexHtml(const Issue& issue) {
     << "<li><a href=\"rix4.txt\">rix4.txt</a>: a teljes szám szövege (UTF-8, 77 oszlop)</li>\n"
     << "<li><a href=\"rix4.md\">rix4.md</a>: ugyanez Markdownban</li>\n"
     << "<li><a href=\"catalogue.json\">catalogue.json</a>: a cikkek listája (szám, csoport, cím, szerző, "
-       "oldalak, soraik száma)</li>\n</ul>\n"
-    << "<h2>A tartalomjegyzék képernyője</h2>\n"
+       "oldalak, soraik száma)</li>\n";
+  if (options.with_live)
+    h << "<li><a href=\"" << joined::kZip << "\">" << joined::kZip
+      << "</a>: az egész mappa, a szöveges és az élő kiadás, egy zip-fájlban (szerverre másolva vagy egy helyi "
+         "webszerverrel olvasható, lásd a mappa README.txt-jét)</li>\n";
+  h << "</ul>\n<h2>A tartalomjegyzék képernyője</h2>\n"
     << "<img class=\"screen\" src=\"img/contents.png\" width=\"640\" height=\"480\" "
        "alt=\"A tartalomjegyzék, ahogy a program mutatja; a linkjei fent olvashatók.\">\n"
     << "</main>\n</body>\n</html>\n";
   return h.str();
-}
-
-std::string Css(int colour) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(platform::kPalette[static_cast<std::size_t>(colour)]));
-  return buf;
 }
 
 std::string Style(const Issue& issue) {
@@ -387,17 +484,45 @@ std::string Style(const Issue& issue) {
       << "h1, h2, h3 { color: " << Css(kHeadingColour) << "; }\n"
       << "h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }\n"
       << "img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }\n"
-      << ".bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }\n"
+      // Links a finger can hit: 44 CSS pixels high.
+      << ".bar { display: flex; flex-wrap: wrap; gap: 0 1.2rem; align-items: center; }\n"
+      << ".bar a { display: inline-flex; align-items: center; min-height: 44px; }\n"
+      << "a.live { font-weight: bold; }\n"
       << ".indicator { color: " << Css(kQuietColour) << "; }\n"
-      << ".meta, .author, .pages { color: " << Css(kQuietColour) << "; }\n"
+      << ".meta, .author, .pages, .quiet { color: " << Css(kQuietColour) << "; }\n"
       << ".contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }\n"
       << ".column { flex: 1 1 20rem; }\n"
       << "ul { margin: 0; padding-left: 1.2rem; }\n"
+      << "figure { margin: 1rem 0; }\n"
+      << "audio { max-width: 100%; }\n"
       << "pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: " << Css(kPageColour) << "; }\n";
   const char* gap = "";
   for (int colour : line_colours)
     css << std::exchange(gap, " ") << ".c" << colour << " { color: " << Css(colour) << "; }";
-  css << "\n.script { font-style: italic; }\n";
+  css << "\n.script { font-style: italic; }\n"
+      // Where 77 columns do not fit, the words wrap: a paragraph's rows flow
+      // into one another, a short row still ends its line, and tables and
+      // lists in columns keep their lines and scroll sideways.
+      << "@media (max-width: 42.5rem) {\n"
+      << "  pre.page { white-space: normal; overflow-wrap: anywhere; font: 16px/1.5 sans-serif; }\n"
+      << "  pre.page .para, pre.page .heading, pre.page .laid, pre.page .script { display: block; margin: 0 0 0.8em; "
+         "}\n"
+      << "  pre.page .heading { text-align: center; font-weight: bold; }\n"
+      << "  pre.page .script { text-align: right; }\n"
+      << "  pre.page .end::after { content: \"\\A\"; white-space: pre; }\n"
+      << "  pre.page .laid { white-space: pre; overflow-x: auto; overflow-wrap: normal; font: 14px/1.25 monospace; }\n"
+      << "}\n"
+      // On paper: black on white, without the bar, and a page of an article
+      // on one sheet (its picture and its 24 rows fit on A4 and on Letter).
+      << "@media print {\n"
+      << "  body { background: #fff; color: #000; max-width: none; padding: 0; }\n"
+      << "  body *, a, a:visited { color: #000 !important; }\n"
+      << "  .bar, .after, audio { display: none; }\n"
+      << "  main { break-inside: avoid; }\n"
+      << "  h1 { font-size: 16pt; margin: 0 0 4pt; }\n"
+      << "  img.screen { width: 12cm; margin: 6pt 0; }\n"
+      << "  pre.page { font-size: 9pt; overflow: visible; }\n"
+      << "}\n";
   return css.str();
 }
 
@@ -468,7 +593,7 @@ std::string CatalogueJson(const Issue& issue) {
 
 }  // namespace
 
-int WriteSite(const fs::path& dir) {
+int WriteSite(const fs::path& dir, const SiteOptions& options) {
   try {
     // Both tunes are read before anything is written.
     const std::vector<ModuleFile> modules = {ReadModule(kFirstModule), ReadModule(kSecondModule)};
@@ -480,9 +605,9 @@ int WriteSite(const fs::path& dir) {
     int pages = 0;
     for (const Entry& e : issue.entries) {
       for (int p = 1; p <= e.PageCount(); ++p, ++pages)
-        files.Write(PageName(e.number, p) + ".html", ArticlePageHtml(e, p));
+        files.Write(PageName(e.number, p) + ".html", ArticlePageHtml(issue, options, e, p));
     }
-    files.Write("index.html", IndexHtml(issue));
+    files.Write("index.html", IndexHtml(issue, options));
     files.Write("rix4.css", Style(issue));
     files.Write("rix4.txt", PlainText(issue));
     files.Write("rix4.md", Markdown(issue));

@@ -1,11 +1,56 @@
-// The page around the magazine: it fits the picture to the room, shows the
-// console lines in a drawer, and, from what the program reports of each
-// screen it draws (Module.rix4Screen), names the screen for a screen reader,
-// shows the page's words as text, and turns keys, swipes and buttons into the
-// clicks a mouse user makes (Module._rix4_click). The program's own screens
-// and their mouse conduct are untouched.
+// The page around the magazine: it loads the program with a line of
+// progress, fits the picture to the room, shows the console lines in a
+// drawer, and, from what the program reports of each screen it draws
+// (Module.rix4Screen), names the screen for a screen reader, shows the page's
+// words as text, keeps the address on the page shown (index.html#25-12), and
+// turns keys, swipes, buttons and such an address into the clicks a mouse
+// user makes (Module._rix4_click). The program's own screens and their mouse
+// conduct are untouched.
 'use strict';
 (function () {
+  // The page's own words, in one place.
+  const kWords = {
+    issue: 'RIX #4',
+    titleScreen: 'RIX #4, címlap',
+    titleView: 'Címlap',
+    titleHint: 'KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!',
+    pageOf: (r) => `${r.title}, ${r.page}/${r.pages} oldal`,
+    pageLine: (r) => `${r.page}/${r.pages}. oldal`,
+    musicHint: 'A zene azonnal vált; a képernyő nem mutatja, melyik szól.',
+    loadingProgram: (got, total) => `A program töltődik: ${got} / ${total} kB`,
+    startingProgram: 'A program indul…',
+    loadingTunes: (got, total) => `A zene töltődik: ${got} / ${total} kB`,
+    waitingForTunes: (got, total) => `A zene még töltődik (${got} / ${total} kB); a magazin utána nyílik.`,
+    walking: '…',
+    asText: 'Ez az oldal szövegként',
+    archive: 'A szöveges kiadás',
+    nextArticle: (label) => `Következő cikk: ${label}`,
+    end: 'Vége',
+    ended: 'A program véget ért.',
+    endedPicture: 'A program véget ért',
+    notStarted: 'A magazin nem indult el.',
+    wasmMissing: 'A magazint nem sikerült betölteni: a rix4.wasm hiányzik. ' +
+                 'The magazine could not be loaded: rix4.wasm is missing.',
+    wasmBroken: 'A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
+                'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
+    jsMissing: 'A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
+               'The magazine could not be loaded: rix4.js is missing.',
+    noNetwork: 'A magazint nem sikerült letölteni: a szerver nem érhető el. ' +
+               'The magazine could not be fetched: the server cannot be reached.',
+    fromDisk: (command, address) =>
+      'A böngésző a lemezről megnyitott oldalnak nem tölti be a programot. Szolgáld ki a mappát egy ' +
+      `webszerverrel, például így:\n  ${command}\nés nyisd meg ezt a címet: ${address}\n` +
+      'This browser does not load the program into a page opened from the disk. Serve the folder with a ' +
+      `web server, for instance:\n  ${command}\nand open ${address}`,
+    documentTitle: (r) => {
+      switch (r.screen) {
+        case 'title': return 'RIX #4';
+        case 'article': return `${r.title} – ${r.page}/${r.pages} – RIX #4`;
+        default: return `${r.title} – RIX #4`;
+      }
+    },
+  };
+
   const $ = (id) => document.getElementById(id);
   const body = document.body;
   const stage = $('stage');
@@ -23,6 +68,8 @@
   const helpButton = $('help-button');
   const consoleButton = $('console-button');
   const fullButton = $('full-button');
+  const poster = $('poster');
+  const progress = $('progress');
 
   const kFrameW = 640;
   const kFrameH = 480;
@@ -101,7 +148,7 @@
     }
     const left = Math.round((stageW * ratio - p.w) / 2) / ratio;
     const top = Math.round((stageH * ratio - p.h) / 2) / ratio;
-    for (const c of [canvas, smooth]) {
+    for (const c of [canvas, smooth, poster]) {
       c.style.left = left + 'px';
       c.style.top = top + 'px';
       c.style.width = cssW + 'px';
@@ -180,8 +227,8 @@
 
   function screenName(r) {
     switch (r.screen) {
-      case 'title': return 'RIX #4, címlap';
-      case 'article': return `${r.title}, ${r.page}/${r.pages} oldal`;
+      case 'title': return kWords.titleScreen;
+      case 'article': return kWords.pageOf(r);
       default: return r.title;
     }
   }
@@ -195,7 +242,13 @@
 
   // A left click at frame pixel (x, y), through the program's own mouse path.
   function click(x, y) {
-    if (!ended && typeof Module._rix4_click === 'function') Module._rix4_click(1, x, y);
+    if (ended) return;
+    if (onTitle() && !tunesReady) {
+      titlePress = true;
+      tellTunes();
+    } else if (typeof Module._rix4_click === 'function') {
+      Module._rix4_click(1, x, y);
+    }
   }
   // A click in the middle of the area.
   function press(a) {
@@ -318,24 +371,24 @@
       li.append(areaButton(a, a.label.replace(/^(\d) : /, '$1: '), String(a.number), String(a.number)));
       list.append(li);
     }
-    return [paragraph('', ['A zene azonnal vált; a képernyő nem mutatja, melyik szól.']), list];
+    return [paragraph('', [kWords.musicHint]), list];
   }
 
   function showView(r) {
-    viewTitle.textContent = r.screen === 'title' ? 'Címlap' : r.title;
+    viewTitle.textContent = r.screen === 'title' ? kWords.titleView : r.title;
     let content;
     switch (r.screen) {
       case 'title':
-        content = [paragraph('', ['KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!'])];
+        content = [paragraph('', [kWords.titleHint]), progress];
         break;
       case 'contents': content = contentsText(r); break;
       case 'music': content = musicText(r); break;
       case 'article':
-        content = [paragraph('page-of', [`${r.page}/${r.pages}. oldal`]), ...pageText(r.lines)];
+        content = [paragraph('page-of', [kWords.pageLine(r)]), ...pageText(r.lines)];
         break;
       default: content = pageText(r.lines);
     }
-    text.replaceChildren(...content);
+    text.replaceChildren(...content, editionLinks(r));
   }
 
   // Where focus was on a control that the new screen no longer has, it goes
@@ -354,6 +407,9 @@
   let shownScreen = null;
   function onScreen(r) {
     screen = r;
+    if (r.screen === 'contents') rememberEntries(r);
+    if (r.screen === 'title') queueMicrotask(releaseTitlePress);
+    else if (walkOn(r)) return;  // a screen on the way to the address, not shown
     queueMicrotask(showScreen);
   }
 
@@ -369,6 +425,7 @@
     announce(name);
     showView(r);
     showActions(r);
+    followAddress(r);
     keepFocus(focused);
     showHighlight(document.activeElement);
     // The drawer folds away once the title is up.
@@ -376,6 +433,114 @@
     // A new page starts at its top where the reader had scrolled past it.
     if (newPage && body.classList.contains('side')) $('reader').scrollTop = 0;
     else if (newPage && $('view').getBoundingClientRect().top < 0) $('view').scrollIntoView({ block: 'start' });
+  }
+
+  // ---- a link to every page --------------------------------------------------
+
+  // The address names the screen shown: #25-12 for page 12 of entry 25,
+  // #contents, #music, #notice. It follows the reader without adding to the
+  // browser's history, so Back leaves the magazine. Opened with such an
+  // address, the page shows the title as always, and once the reader has
+  // ended its wait it clicks its way to that screen through the program's own
+  // flow, as the keys do, showing only "…" on the way.
+  function placeOf(hash) {
+    const words = decodeURIComponent(hash.replace(/^#/, ''));
+    const page = /^(\d{1,2})-(\d{1,2})$/.exec(words);
+    if (page) return { screen: 'article', entry: Number(page[1]), page: Number(page[2]) };
+    return ['contents', 'music', 'notice'].includes(words) ? { screen: words } : null;
+  }
+  const addressOf = (r) => (r.screen === 'article' ? `${r.entry}-${r.page}` : r.screen);
+
+  let goal = placeOf(location.hash);
+  let walkSteps = 0;
+  let revealDue = false;
+  const kMostSteps = 64;  // 27 pages and the way back are far fewer
+
+  // The next click on the way from screen r to the goal, or null there.
+  function stepTo(r) {
+    const g = goal;
+    if (r.screen === g.screen && (g.screen !== 'article' || r.entry === g.entry)) {
+      if (g.screen !== 'article') return null;
+      const page = Math.min(Math.max(g.page, 1), r.pages);
+      return page > r.page ? area('next') : page < r.page ? area('previous') : null;
+    }
+    if (r.screen !== 'contents') return area('home');
+    if (g.screen === 'article') return area('entry', g.entry) ?? null;  // no such entry: the contents
+    return area({ music: 'music', notice: 'text-save' }[g.screen]) ?? null;
+  }
+
+  // Whether the page goes on towards the goal from screen r.
+  function walkOn(r) {
+    if (!goal) return false;
+    const next = ++walkSteps <= kMostSteps ? stepTo(r) : null;
+    if (!next) {
+      goal = null;
+      revealDue = body.classList.contains('walking');
+      return false;
+    }
+    body.classList.add('walking');
+    queueMicrotask(() => press(next));
+    return true;
+  }
+  stage.dataset.walking = kWords.walking;
+  function reveal() {
+    revealDue = false;
+    body.classList.remove('walking');
+  }
+
+  function goTo(hash) {
+    goal = placeOf(hash);
+    walkSteps = 0;
+    if (goal && screen && screen.screen !== 'title' && !ended && !walkOn(screen)) reveal();
+  }
+  window.addEventListener('hashchange', () => goTo(location.hash));
+
+  function followAddress(r) {
+    if (r.screen === 'title') return;
+    const hash = `#${addressOf(r)}`;
+    if (location.hash !== hash) history.replaceState(history.state, '', hash);
+    document.title = kWords.documentTitle(r);
+  }
+
+  // The labels of the contents, for the link to the next article.
+  const entryLabels = new Map();
+  function rememberEntries(r) {
+    for (const a of r.areas) if (a.action === 'entry') entryLabels.set(a.number, a.label);
+  }
+
+  // The same page in the archive beside the live edition, and on an
+  // article's last page the next article.
+  const two = (n) => String(n).padStart(2, '0');
+  function archiveAddress(r) {
+    switch (r?.screen) {
+      case 'article': return `../article-${two(r.entry)}-${two(r.page)}.html`;
+      case 'music': return '../index.html#zene';
+      default: return '../index.html';
+    }
+  }
+  function link(href, words, className) {
+    const a = document.createElement('a');
+    a.href = href;
+    a.textContent = words;
+    if (className) a.className = className;
+    return a;
+  }
+  function archiveLink() {
+    return paragraph('editions', [link(archiveAddress(null), kWords.archive)]);
+  }
+  function editionLinks(r) {
+    const links = [link(archiveAddress(r), r.screen === 'article' ? kWords.asText : kWords.archive, 'as-text')];
+    const next = r.entry + 1;
+    if (r.screen === 'article' && r.page === r.pages && entryLabels.has(next)) {
+      const a = link(`#${next}-1`, kWords.nextArticle(entryLabels.get(next)), 'next-article');
+      a.addEventListener('click', (e) => {
+        if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;  // a new tab, say
+        e.preventDefault();
+        goTo(a.hash);
+      });
+      links.push(' · ', a);
+    }
+    return paragraph('editions', links);
   }
 
   // ---- the highlight on the picture ----------------------------------------
@@ -564,14 +729,16 @@
     body.classList.add('ended');
     setHelp(false);
     highlight.classList.remove('shown');
-    viewTitle.textContent = 'Vége';
-    text.replaceChildren(paragraph('', [code === 'failed' ? 'A magazin nem indult el.' : 'A program véget ért.']));
+    viewTitle.textContent = kWords.end;
+    text.replaceChildren(paragraph('', [code === 'failed' ? kWords.notStarted : kWords.ended]), archiveLink());
     actions.replaceChildren();
-    canvas.setAttribute('aria-label', 'A program véget ért');
-    announce('A program véget ért.');
+    canvas.setAttribute('aria-label', kWords.endedPicture);
+    announce(kWords.ended);
     restart.focus();
   }
+  // A failure to load is said once, in the console and on the page.
   function failed(message) {
+    if (ended) return;
     line(message, true);
     end('failed');
   }
@@ -583,43 +750,165 @@
   const args = query.getAll('args').join(' ').split(' ').filter((a) => a !== '');
   const pulvo = query.get('PULVO');
 
-  // The tunes are fetched beside the program and placed in its current
-  // directory; one that is missing is simply not there, as on a disk.
-  const tunes = ['rix4_1.s3m', 'rix4_2.s3m'].map((name) =>
-    fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)
-      .then((data) => ({ name, data })));
+  // ---- loading: the program first, the tunes after it ------------------------
+
+  // The sizes the build wrote into the page, for the line of progress.
+  const kB = (bytes) => Math.round(bytes / 1000);
+  const scriptBytes = Number(progress.dataset.scriptBytes) || 0;
+  const programBytes = scriptBytes + (Number(progress.dataset.wasmBytes) || 0);
+  const tuneBytes = Number(progress.dataset.tuneBytes) || 0;
+  const showProgress = (words) => { progress.textContent = words; };
+  let programGot = 0;
+
+  // A page opened from the disk, in a browser that fetches nothing for it:
+  // the command that serves the folder, with the folder's own path.
+  function fromDisk() {
+    let folder = decodeURIComponent(location.pathname).replace(/\/live\/[^/]*$/, '');
+    const windows = /^\/[A-Za-z]:/.test(folder);
+    if (windows) folder = folder.slice(1).replace(/\//g, '\\');
+    const command = windows ? `py -m http.server --directory "${folder}" 8000`
+      : `python3 -m http.server --directory '${folder.replace(/'/g, "'\\''")}' 8000`;
+    return kWords.fromDisk(command, `http://127.0.0.1:8000/live/index.html${location.search}${location.hash}`);
+  }
+
+  // Reads a response to its end, telling each chunk's size as it comes.
+  function counted(response, onBytes) {
+    const reader = response.body.getReader();
+    return new Response(new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        onBytes(value.byteLength);
+        controller.enqueue(value);
+      },
+    }), { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
+  // The program's code, compiled while it arrives. The response is handed on
+  // as WebAssembly whatever type the server gave it.
+  let programFetched;
+  const programArrived = new Promise((resolve) => { programFetched = resolve; });
+  function instantiateWasm(imports, receive) {
+    fetch('rix4.wasm').then((response) => {
+      if (!response.ok) throw Object.assign(new Error(response.statusText), { missing: true });
+      const streamed = counted(response, (n) => {
+        programGot += n;
+        showProgress(kWords.loadingProgram(kB(programGot), kB(programBytes)));
+      });
+      return WebAssembly.instantiateStreaming(streamed, imports).then((result) => {
+        programFetched();
+        return result;
+      });
+    }).then((result) => {
+      showProgress(kWords.startingProgram);
+      receive(result.instance);
+    }, (error) => {
+      programFetched();
+      if (error.missing) failed(kWords.wasmMissing);
+      else if (error instanceof TypeError && location.protocol === 'file:') failed(fromDisk());
+      else if (error instanceof TypeError) failed(kWords.noNetwork);
+      else failed(kWords.wasmBroken);
+    });
+    return {};
+  }
+
+  // The tunes lie in the archive's music folder; they are fetched once the
+  // program is in, and placed in its current directory. One that is missing
+  // is simply not there, as on a disk.
+  let tunesGot = 0;
+  let tunesReady = false;
+  const tunes = programArrived.then(() => Promise.all(['rix4_1.s3m', 'rix4_2.s3m'].map((name) =>
+    fetch(`../music/${name}`)
+      .then((r) => (r.ok ? counted(r, (n) => {
+        tunesGot += n;
+        tellTunes();
+      }).arrayBuffer() : null))
+      .catch(() => null)
+      .then((data) => ({ name, data })))));
+
+  function tellTunes() {
+    if (tunesReady) progress.textContent = '';
+    else if (titlePress) showProgress(kWords.waitingForTunes(kB(tunesGot), kB(tuneBytes)));
+    else showProgress(kWords.loadingTunes(kB(tunesGot), kB(tuneBytes)));
+  }
+
+  // The press that ends the title starts the music, and the program reads
+  // the first tune at once: while the tunes are on their way, that press
+  // waits for them here, and reaches the program as a click once they are in.
+  let titlePress = false;
+  const onTitle = () => !ended && (!screen || screen.screen === 'title');
+  function releaseTitlePress() {
+    if (!titlePress || !tunesReady || !screen || typeof Module._rix4_click !== 'function') return;
+    titlePress = false;
+    Module._rix4_click(1, kFrameW >> 1, kFrameH >> 1);
+  }
+  function holdTitlePress(e) {
+    if (tunesReady || !onTitle()) return;
+    e.stopImmediatePropagation();
+    if (e.type === 'keydown') kept.add(e.code);
+    if (!titlePress) {
+      titlePress = true;
+      tellTunes();
+    }
+  }
+  const kNotAPress = new Set(['Tab', '?', 'F11', 'Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock']);
+  window.addEventListener('keydown', (e) => {
+    if (!kNotAPress.has(e.key) && !(e.key === 'Enter' && e.altKey)) holdTitlePress(e);
+  }, true);
+  window.addEventListener('mousedown', (e) => {
+    if (e.target === canvas && (e.button === 0 || e.button === 2)) holdTitlePress(e);
+  }, true);
 
   const Module = window.Module = {
     canvas,
     arguments: args,
+    instantiateWasm,
     print: (text) => line(text),
     printErr: (text) => console.warn(text),
     preRun: [() => {
       if (pulvo !== null) Module.ENV.PULVO = pulvo;
-      Module.addRunDependency('tunes');
-      Promise.all(tunes).then((files) => {
+      tunes.then((files) => {
         for (const { name, data } of files) {
           if (data) Module.FS.writeFile('/' + name, new Uint8Array(data));
         }
-        Module.removeRunDependency('tunes');
+        tunesReady = true;
+        tellTunes();
+        releaseTitlePress();
+        keepForOffline();
       });
     }],
     rix4Screen: onScreen,
     rix4Shown: () => {
       pictureShown = true;
+      poster.hidden = true;
       drawSmooth();
+      if (revealDue) reveal();
     },
     onExit: (code) => end(code),
-    onAbort: () => failed('A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
-                          'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'),
+    onAbort: () => failed(kWords.wasmBroken),
   };
 
-  // The program first; the page is laid out and fitted before its first
-  // picture is painted, not here, so that the program starts meanwhile.
+  // After the first visit the whole folder is kept by the browser, so that
+  // the issue opens without a network (sw.js, at the folder's top).
+  function keepForOffline() {
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+      navigator.serviceWorker.register('../sw.js').catch(() => {});
+    }
+  }
+
+  // The program (index.html asks for it early); the page is laid out and
+  // fitted before its first picture is painted, not here, so that the
+  // program starts meanwhile.
   const script = document.createElement('script');
   script.src = 'rix4.js';
-  script.onerror = () => failed('A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
-                                'The magazine could not be loaded: rix4.js is missing.');
+  script.onerror = () => failed(kWords.jsMissing);
+  script.onload = () => {
+    programGot += scriptBytes;
+    window.createRix4(Module).catch(() => {});  // a failure has been told already
+  };
   body.appendChild(script);
   requestAnimationFrame(() => {
     fit();
