@@ -269,11 +269,12 @@ std::string Head(const SiteOptions& options, std::string_view title, std::string
     << "<meta name=\"description\" content=\"" << Html(description) << "\">\n"
     << "<link rel=\"stylesheet\" href=\"rix4.css\">\n";
   if (options.with_live) {
-    // The folder's icon and manifest; the script only lets a browser keep
-    // the folder for reading offline, and the pages need none of it.
+    // The folder's icon; the script names its web app manifest and lets a
+    // browser keep the folder for reading offline, where the pages are
+    // served (from the disk a browser refuses to read a manifest). The
+    // pages need none of it.
     h << "<link rel=\"icon\" href=\"" << joined::kIcon << "\" sizes=\"16x16 32x32 48x48\">\n"
       << "<link rel=\"apple-touch-icon\" href=\"" << joined::kTouchIcon << "\">\n"
-      << "<link rel=\"manifest\" href=\"" << joined::kManifest << "\">\n"
       << "<meta name=\"theme-color\" content=\"" << Css(kThemeColour) << "\">\n"
       << "<script src=\"" << joined::kOfflineScript << "\" defer></script>\n";
   }
@@ -359,7 +360,11 @@ std::string PageTextHtml(const std::vector<TextRow>& rows) {
       continue;
     }
     const bool heading = kind == RowKind::kProse && end == i + 1 && rows[i].text.starts_with("        ");
-    out += std::string("<span class=\"") + (heading ? "heading" : kind == RowKind::kProse ? "para" : "laid") + "\">";
+    // A laid-out block may scroll sideways on a narrow screen, so the
+    // keyboard can reach it too.
+    out += heading                   ? "<span class=\"heading\">"
+           : kind == RowKind::kProse ? "<span class=\"para\">"
+                                     : "<span class=\"laid\" tabindex=\"0\">";
     for (std::size_t k = i; k < end; ++k) {
       if (k > i) out += '\n';
       const bool short_row = platform::CountCodePoints(rows[k].text) < kTextColumns;

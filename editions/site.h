@@ -21,7 +21,6 @@ inline constexpr std::string_view kLivePage = "live/index.html";
 inline constexpr std::string_view kZip = "rix4.zip";
 inline constexpr std::string_view kIcon = "favicon.ico";
 inline constexpr std::string_view kTouchIcon = "icons/rix4-180.png";
-inline constexpr std::string_view kManifest = "manifest.webmanifest";
 inline constexpr std::string_view kOfflineScript = "offline.js";
 }  // namespace joined
 

@@ -62,6 +62,7 @@
   const drawer = $('drawer');
   const viewTitle = $('view-title');
   const text = $('text');
+  const editions = $('editions');
   const actions = $('actions');
   const restart = $('restart');
   const announcer = $('announce');
@@ -388,7 +389,8 @@
         break;
       default: content = pageText(r.lines);
     }
-    text.replaceChildren(...content, editionLinks(r));
+    text.replaceChildren(...content);
+    editions.replaceChildren(...editionLinks(r));
   }
 
   // Where focus was on a control that the new screen no longer has, it goes
@@ -525,9 +527,6 @@
     if (className) a.className = className;
     return a;
   }
-  function archiveLink() {
-    return paragraph('editions', [link(archiveAddress(null), kWords.archive)]);
-  }
   function editionLinks(r) {
     const links = [link(archiveAddress(r), r.screen === 'article' ? kWords.asText : kWords.archive, 'as-text')];
     const next = r.entry + 1;
@@ -540,7 +539,7 @@
       });
       links.push(' · ', a);
     }
-    return paragraph('editions', links);
+    return links;
   }
 
   // ---- the highlight on the picture ----------------------------------------
@@ -730,7 +729,8 @@
     setHelp(false);
     highlight.classList.remove('shown');
     viewTitle.textContent = kWords.end;
-    text.replaceChildren(paragraph('', [code === 'failed' ? kWords.notStarted : kWords.ended]), archiveLink());
+    text.replaceChildren(paragraph('', [code === 'failed' ? kWords.notStarted : kWords.ended]));
+    editions.replaceChildren(link(archiveAddress(null), kWords.archive));
     actions.replaceChildren();
     canvas.setAttribute('aria-label', kWords.endedPicture);
     announce(kWords.ended);
@@ -771,34 +771,34 @@
     return kWords.fromDisk(command, `http://127.0.0.1:8000/live/index.html${location.search}${location.hash}`);
   }
 
-  // Reads a response to its end, telling each chunk's size as it comes.
+  // Tells the size of each chunk of a response as it arrives, from a copy of
+  // it; the response itself goes on to whoever reads it.
   function counted(response, onBytes) {
-    const reader = response.body.getReader();
-    return new Response(new ReadableStream({
-      async pull(controller) {
-        const { done, value } = await reader.read();
-        if (done) {
-          controller.close();
-          return;
-        }
-        onBytes(value.byteLength);
-        controller.enqueue(value);
-      },
-    }), { headers: { 'Content-Type': 'application/wasm' } });
+    const reader = response.clone().body.getReader();
+    const next = () => reader.read().then(({ done, value }) => {
+      if (done) return undefined;
+      onBytes(value.byteLength);
+      return next();
+    });
+    next().catch(() => {});  // the reader of the response itself hears of it
+    return response;
   }
 
-  // The program's code, compiled while it arrives. The response is handed on
-  // as WebAssembly whatever type the server gave it.
+  // The program's code, compiled while it arrives where the server calls it
+  // WebAssembly, else once it is in.
   let programFetched;
   const programArrived = new Promise((resolve) => { programFetched = resolve; });
   function instantiateWasm(imports, receive) {
     fetch('rix4.wasm').then((response) => {
       if (!response.ok) throw Object.assign(new Error(response.statusText), { missing: true });
-      const streamed = counted(response, (n) => {
+      counted(response, (n) => {
         programGot += n;
         showProgress(kWords.loadingProgram(kB(programGot), kB(programBytes)));
       });
-      return WebAssembly.instantiateStreaming(streamed, imports).then((result) => {
+      const streams = /^application\/wasm\b/i.test(response.headers.get('Content-Type') ?? '');
+      const compiled = streams ? WebAssembly.instantiateStreaming(response, imports)
+        : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      return compiled.then((result) => {
         programFetched();
         return result;
       });
@@ -820,14 +820,21 @@
   // is simply not there, as on a disk.
   let tunesGot = 0;
   let tunesReady = false;
-  const tunes = programArrived.then(() => Promise.all(['rix4_1.s3m', 'rix4_2.s3m'].map((name) =>
-    fetch(`../music/${name}`)
-      .then((r) => (r.ok ? counted(r, (n) => {
-        tunesGot += n;
+  // A line that breaks off is tried once more.
+  const tuneGot = {};
+  const fetchTune = (name, tries = 2) => fetch(`../music/${name}`)
+    .then((r) => {
+      if (!r.ok) return null;
+      tuneGot[name] = 0;
+      return counted(r, (n) => {
+        tuneGot[name] += n;
+        tunesGot = Object.values(tuneGot).reduce((a, b) => a + b, 0);
         tellTunes();
-      }).arrayBuffer() : null))
-      .catch(() => null)
-      .then((data) => ({ name, data })))));
+      }).arrayBuffer();
+    })
+    .catch(() => (tries > 1 ? fetchTune(name, tries - 1) : null));
+  const tunes = programArrived.then(() => Promise.all(['rix4_1.s3m', 'rix4_2.s3m'].map((name) =>
+    fetchTune(name).then((data) => ({ name, data })))));
 
   function tellTunes() {
     if (tunesReady) progress.textContent = '';

@@ -1,8 +1,8 @@
 // The service worker of the RIX #4 folder, at its top: after the first visit
 // the browser keeps every file of the folder, so that the issue opens with
-// no network, the live edition and the archive alike. The build writes the
-// list of the files and a version made from their contents; a new build is a
-// new version, whose cache replaces the old one.
+// no network, the live edition and the archive alike, from the next visit
+// on. The build writes the list of the files and a version made from their
+// contents; a new build is a new version, whose cache replaces the old one.
 'use strict';
 const kVersion = "@VERSION@";
 const kFiles = ["@FILES@"];
@@ -21,8 +21,7 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((n) => n.startsWith(kPrefix) && n !== kCache).map((n) => caches.delete(n))))
-    .then(() => self.clients.claim()));
+    .then((names) => Promise.all(names.filter((n) => n.startsWith(kPrefix) && n !== kCache).map((n) => caches.delete(n)))));
 });
 
 self.addEventListener('fetch', (event) => {
