@@ -380,6 +380,7 @@
     let content;
     switch (r.screen) {
       case 'title':
+        tellTunes();
         content = [paragraph('', [kWords.titleHint]), progress];
         break;
       case 'contents': content = contentsText(r); break;
@@ -855,7 +856,10 @@
   function holdTitlePress(e) {
     if (tunesReady || !onTitle()) return;
     e.stopImmediatePropagation();
-    if (e.type === 'keydown') kept.add(e.code);
+    if (e.type === 'keydown') {
+      e.preventDefault();  // as the program does with its keys (a space would scroll)
+      kept.add(e.code);
+    }
     if (!titlePress) {
       titlePress = true;
       tellTunes();

@@ -1,5 +1,8 @@
-// The web edition in headless Chromium: the pictures, the clicks, the sound,
-// the options from the address, and what a damaged folder does.
+// The web folder in headless Chromium: the live edition's pictures, clicks,
+// sound, options from the address, and what a damaged folder does; the links
+// between the live edition and the archive, a page's own address, a slow
+// line, the folder offline and opened from the disk. Then the readers
+// without a mouse, in Chromium and in Firefox ESR.
 //
 //   node --test web_test.mjs
 //
@@ -812,6 +815,26 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await Promise.all([page.waitForNavigation(), key('Enter')]);
       await waitScreen(page, 'RIX #4, címlap');
       assert.deepEqual(await page.evaluate(() => window.rix4Pointer), []);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    // Each change of tune closes one audio context and opens another, which
+    // the first key or click after it must not try to start again.
+    it('changes the tune by clicks with nothing left uncaught', async () => {
+      const page = await open(browser);
+      await waitScreen(page, 'RIX #4, címlap');
+      await click(page, 320, 240);
+      await waitScreen(page, 'Tartalomjegyzék');
+      await click(page, 327, 440);  // music
+      await waitScreen(page, 'Zene beállítás');
+      for (const y of [221, 208, 234, 221]) {  // 2, 1, 3, 2
+        await countReports(page);
+        await click(page, 300, y);
+        await waitFor(page, () => window.rix4Reports === 1, 'the music screen drawn again');
+      }
+      await click(page, 190, 440);  // home
+      await waitScreen(page, 'Tartalomjegyzék');
       assert.deepEqual(page.errors, []);
       await page.close();
     });
