@@ -155,7 +155,7 @@ struct Issue {
 
 Issue ReadIssue() {
   Issue issue;
-  issue.contents = ReadContents();
+  issue.contents = ReadContents(Language::kHungarian);
   issue.entries.resize(kArticleCount);
   for (int column = 0; column < 2; ++column) {
     for (const SiteContentsGroup& group : issue.contents.columns[column]) {
