@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 .ci/install-missing .ci/packages
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target rix4 rix4_music_files
+# The program and all that installing it takes (cmake --install build).
+cmake --build build -j"${RIX4_JOBS:-$(nproc)}" --target rix4_installable
 cd build
 exec ./rix4 "$@"

@@ -184,6 +184,8 @@ on=$(column 1 "$work/idle-on.txt" %.3f) off=$(column 1 "$work/idle-off.txt" %.3f
 on_main=$(column 2 "$work/idle-on.txt" %.1f) on_audio=$(column 3 "$work/idle-on.txt" %.1f)
 off_main=$(column 2 "$work/idle-off.txt" %.1f) off_audio=$(column 3 "$work/idle-off.txt" %.1f)
 echo
+"$(dirname "$0")/measured_on.sh"
+echo
 row "Measure (median)" "Value" "Runs" "Goal" "Met"
 row "--------------------------------------------" "----------" "----" "----------------------" "----"
 row "start to title shown" "$title ms" "$(wc -l <"$work/title.txt")" "<= 50 ms" "$(verdict "$title" 50.01)"

@@ -6,6 +6,7 @@
 // Prints one table: the size of the folder, navigation to the title shown,
 // the processor time of the page's renderer while a page waits (music off
 // and on), and a click on the next-page arrow to the new page on the canvas.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -117,6 +118,7 @@ async function main() {
   await server.close();
 
   const kB = (n) => `${(n / 1000).toFixed(0)} kB`;
+  console.log(execFileSync('bash', [path.join(root, 'bench/measured_on.sh')], { encoding: 'utf8' }));
   console.log('| Measure (median) | Value | Goal |');
   console.log('|---|---|---|');
   console.log(`| size of the folder (wasm + js + tunes) | ${kB(raw)}, ${kB(gzipped)} gzipped | ≤ 1500 kB, ≤ 700 kB gzipped |`);

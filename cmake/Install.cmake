@@ -76,6 +76,11 @@ if(NOT RIX4_METAINFO_RELEASE MATCHES "version=\"${PROJECT_VERSION}\" date=\"${RI
   message(FATAL_ERROR "The newest release in ${RIX4_APP_ID}.metainfo.xml is not ${PROJECT_VERSION} of ${RIX4_RELEASE_DATE}")
 endif()
 
+# Everything that is installed, so that a build of this target alone (the run
+# command's) can be installed: the program, its tunes, icon and documents.
+add_custom_target(rix4_installable)
+add_dependencies(rix4_installable rix4 rix4_music_files rix4_icons rix4_compressed_docs)
+
 # --- what is installed ------------------------------------------------------------
 install(TARGETS rix4 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/rix4_1.s3m ${CMAKE_BINARY_DIR}/rix4_2.s3m DESTINATION ${RIX4_INSTALL_DATA_DIR})

@@ -7,12 +7,12 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/mod_tags.h"
+
 namespace platform {
 
 namespace {
 SoundKit* installed_kit = nullptr;
-
-bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -23,7 +23,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 constexpr std::size_t kS3mTagOffset = 44;
 constexpr std::size_t kS3mChannelSettings = 64;
-constexpr std::size_t kModTagOffset = 1080;
+std::string_view ModTagOf(const std::uint8_t* header) {
+  return {reinterpret_cast<const char*>(header) + kModTagOffset, 4};
+}
 }  // namespace
 
 SoundKit& CurrentSoundKit() {
@@ -35,10 +37,7 @@ void InstallSoundKit(SoundKit* kit) { installed_kit = kit; }
 
 bool IdentifyModuleHeader(ModulePlayerId player, const std::uint8_t* header) {
   if (player == ModulePlayerId::kS3m) return std::memcmp(header + kS3mTagOffset, "SCRM", 4) == 0;
-  const std::uint8_t* tag = header + kModTagOffset;
-  for (const char* known : {"M.K.", "M!K!", "FLT4", "OCTA"})
-    if (std::memcmp(tag, known, 4) == 0) return true;
-  return std::memcmp(tag + 1, "CHN", 3) == 0 || std::memcmp(tag + 2, "CH", 2) == 0 || std::memcmp(tag, "TDZ", 3) == 0;
+  return IsModTag(ModTagOf(header));
 }
 
 std::uint16_t HeaderChannelCount(ModulePlayerId player, const std::uint8_t* header) {
@@ -51,13 +50,9 @@ std::uint16_t HeaderChannelCount(ModulePlayerId player, const std::uint8_t* head
       if (header[kS3mChannelSettings + ch] < 16) count = static_cast<std::uint16_t>(ch + 1);
     return count;
   }
-  const std::uint8_t* tag = header + kModTagOffset;
-  if (std::memcmp(tag, "OCTA", 4) == 0) return 8;
-  if (std::memcmp(tag + 1, "CHN", 3) == 0 && IsDigit(tag[0])) return static_cast<std::uint16_t>(tag[0] - '0');
-  if (std::memcmp(tag + 2, "CH", 2) == 0 && IsDigit(tag[0]) && IsDigit(tag[1]))
-    return static_cast<std::uint16_t>((tag[0] - '0') * 10 + (tag[1] - '0'));
-  if (std::memcmp(tag, "TDZ", 3) == 0 && IsDigit(tag[3])) return static_cast<std::uint16_t>(tag[3] - '0');
-  return IdentifyModuleHeader(ModulePlayerId::kMod, header) ? 4 : 0;
+  // A tag of the rule that names no count stands for four, as M.K. does.
+  const std::string_view tag = ModTagOf(header);
+  return IsModTag(tag) ? static_cast<std::uint16_t>(ModTagChannels(tag).value_or(4)) : 0;
 }
 
 std::optional<std::string> DosFileName(std::string_view name) {

@@ -57,6 +57,8 @@ sources() {
   fi
 }
 
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
+
 is_test_code() { [[ $1 == tests/* || $1 == bench/* || $1 == fuzz/* || $1 == */tests/* ]]; }
 
 while IFS= read -r file; do
@@ -68,7 +70,8 @@ while IFS= read -r file; do
     continue
   fi
   while IFS= read -r line; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
+    [[ $line =~ $include_re ]] || continue
+    target=${BASH_REMATCH[1]}
     # A private part is its folder's own.
     if [[ $target == */private/* ]]; then
       owner=${target%%/private/*}

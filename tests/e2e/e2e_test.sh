@@ -25,6 +25,11 @@
 #            console lines and the English screens
 # Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
 # Set RIX4_E2E_KEEP=1 to keep the working directory.
+#
+# On a loaded machine the program may answer an event seconds late: every
+# wait here is for what the program does (a picture, a console line, the
+# audio output opened or let go), bounded by a generous deadline, and never
+# a guess of how long that takes.
 
 set -u
 mode=${1:?mode} rix4=${2:?rix4} pages=${3:?rix4-pages} tool=${4:?e2e tool}
@@ -119,7 +124,7 @@ case $mode in
 esac
 rix4_pid=$!
 
-win=$(timeout 15 xdotool search --sync --onlyvisible --name '^RIX #4$' 2>/dev/null | head -1)
+win=$(timeout 60 xdotool search --sync --onlyvisible --name '^RIX #4$' 2>/dev/null | head -1)
 [ -n "$win" ] || fail "no window appeared"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # The largest whole scale that fits 1920 x 1200 with room for decorations.
@@ -138,21 +143,22 @@ press_key() { pointer_at 320 240; xdotool key space; pointer_away; }
 shot="$work/shot.xwd"
 take_shot() { xwd -id "$win" -silent >"$shot" 2>/dev/null; }
 
-# Polls screenshots until one shows REF; gives up once the picture has stood
-# still for a while (or after a bound), keeping the last one.
+# A deadline for what the program is waited for: far beyond what it takes
+# even on a loaded machine, so that only a program that never does it fails.
+patience=30
+
+# Polls screenshots until one shows REF, and fails with the last one kept
+# when none has by the deadline. A picture that stands still is no sign of
+# failure: a loaded machine may keep the old one up for seconds.
 expect_screen() {  # label ref.png
-  local label=$1 ref=$2 previous="" sum stable=0 deadline=$((SECONDS + 20))
+  local label=$1 ref=$2 deadline=$((SECONDS + patience))
   while :; do
     kill -0 "$rix4_pid" 2>/dev/null || fail "$label: the program ended"
-    if take_shot; then
-      if "$tool" compare "$shot" "$ref" "$scale" >"$work/compare.txt"; then
-        pass "$label"
-        return
-      fi
-      sum=$(md5sum <"$shot")
-      if [ "$sum" = "$previous" ]; then stable=$((stable + 1)); else stable=0 previous=$sum; fi
+    if take_shot && "$tool" compare "$shot" "$ref" "$scale" >"$work/compare.txt"; then
+      pass "$label"
+      return
     fi
-    if [ "$stable" -ge 15 ] || [ "$SECONDS" -ge "$deadline" ]; then
+    if [ "$SECONDS" -ge "$deadline" ]; then
       cp "$shot" "$work/failed-$label.xwd" 2>/dev/null
       fail "$label: $(cat "$work/compare.txt")"
     fi
@@ -166,9 +172,9 @@ expect_console() {  # label line...
   shift
   local expected
   expected=$(printf '%s\n' "$@")
-  # Each line is written and flushed at once; give a late one a moment.
-  for _ in $(seq 30); do
-    [ "$(cat "$work/stdout")" = "$expected" ] && break
+  # Each line is written and flushed at once; a late one is waited for.
+  local deadline=$((SECONDS + patience))
+  while [ "$(cat "$work/stdout")" != "$expected" ] && [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.1
   done
   [ "$(cat "$work/stdout")" = "$expected" ] ||
@@ -180,20 +186,38 @@ $expected"
 }
 
 audio_size() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
+# Whether the program holds the audio output open: SDL's disk driver keeps
+# the file open exactly while the device is.
+output_open() { [ -n "$rix4_pid" ] && ls -l "/proc/$rix4_pid/fd" 2>/dev/null | grep -qF "$work/audio.raw"; }
 # The disk driver writes in real time while the device is open; a second of
 # music is tens of kilobytes, and sound is not all zeros (a quiet stretch of
-# a tune still leaves far more than one byte in twenty sounding).
+# a tune still leaves far more than one byte in twenty sounding). The tune
+# that a click starts may start late: the second is counted from when the
+# output is open and has played a few buffers (the detection probe's own
+# open writes less than that).
 expect_sound() {  # label
-  local start total loud
+  local start total loud deadline=$((SECONDS + patience))
+  until output_open && [ "$(audio_size)" -ge 16384 ]; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "$1: no audio output plays"
+    sleep 0.1
+  done
   start=$(audio_size)
   sleep 1
+  # A device started again in that second begins the file anew.
+  [ "$(audio_size)" -lt "$start" ] && start=0
   read -r total loud < <("$tool" pcm "$work/audio.raw" "$start")
   [ "$total" -ge 8000 ] || fail "$1: only $total bytes of audio in a second"
   [ $((loud * 20)) -gt "$total" ] || fail "$1: the audio is silent ($loud of $total bytes not zero)"
   pass "$1: sound ($total bytes a second, $loud not zero)"
 }
+# What stops the sound may come late after the click that asks for it: first
+# the output is let go, then a whole second must add nothing to it.
 expect_no_output() {  # label
-  local start end
+  local start end deadline=$((SECONDS + patience))
+  while output_open; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "$1: the audio output is still open"
+    sleep 0.1
+  done
   start=$(audio_size)
   sleep 1
   end=$(audio_size)
@@ -202,8 +226,8 @@ expect_no_output() {  # label
 }
 
 expect_exit() {  # label
-  for _ in $(seq 100); do
-    kill -0 "$rix4_pid" 2>/dev/null || break
+  local deadline=$((SECONDS + patience))
+  while kill -0 "$rix4_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.1
   done
   kill -0 "$rix4_pid" 2>/dev/null && fail "$1: the program is still running"
@@ -291,10 +315,11 @@ fi
 # The arrow is drawn over the picture while the pointer is over the window,
 # and only there: its 11 x 17 pixels at the pointer.
 pointer_at 600 60
-sleep 0.3
-take_shot
-"$tool" compare "$shot" "$work/ref/contents.png" "$scale" >"$work/compare.txt" &&
-  fail "no arrow under the pointer"
+deadline=$((SECONDS + patience))
+while take_shot && "$tool" compare "$shot" "$work/ref/contents.png" "$scale" >"$work/compare.txt"; do
+  [ "$SECONDS" -ge "$deadline" ] && fail "no arrow under the pointer"
+  sleep 0.1
+done
 grep -q 'within (600,60)-(6[01][0-9],7[0-7])' "$work/compare.txt" ||
   fail "the arrow is not where the pointer is: $(cat "$work/compare.txt")"
 pointer_away

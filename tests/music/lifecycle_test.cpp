@@ -268,8 +268,8 @@ namespace {
 
 TEST_F(Lifecycle, ModTagsPickTheModPlayerAndItsChannelCount) {
   const std::pair<const char*, int> cases[] = {
-      {"M.K.", 4},  {"M!K!", 4},  {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6}, {"8CHN", 8},
-      {"16CH", 16}, {"32CH", 32}, {"TDZ1", 1}, {"TDZ9", 9}, {"FLT8", 0}, {"CHN6", 0},
+      {"M.K.", 4},  {"M!K!", 4}, {"FLT4", 4}, {"OCTA", 8}, {"6CHN", 6}, {"8CHN", 8}, {"16CH", 16},
+      {"32CH", 32}, {"TDZ1", 1}, {"TDZ9", 9}, {"FLT8", 0}, {"CHN6", 0}, {"CD81", 0},
   };
   for (const auto& [tag, channels] : cases) {
     SCOPED_TRACE(tag);

@@ -343,11 +343,26 @@ TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
   EXPECT_EQ(machine.console, Calls{"Error: Unable to read file"});
 }
 
-TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
+// Bytes this process has read so far through any read call, as the kernel
+// counts them; nullopt where /proc does not tell.
+std::optional<std::uint64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return std::nullopt;
+}
+
+// The documented limit is 32 MiB: a module of 32 MiB plays, one byte more is
+// refused as out of memory, before any of it is read.
+TEST_F(SdlKit, AModuleBeyond32MiBIsRefusedUnread) {
+  if (!BytesReadSoFar()) GTEST_SKIP() << "no /proc/self/io to count what is read";
+  constexpr std::uint64_t k32MiB = 32 * 1024 * 1024;
   // A real module at the start, made as large as asked by a hole after it.
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {platform::kMaxModuleBytes, nullptr},
-      {platform::kMaxModuleBytes + 1, "Error: Out of conventional memory"},
+      {k32MiB, nullptr},
+      {k32MiB + 1, "Error: Out of conventional memory"},
       {std::uint64_t{1} << 30, "Error: Out of conventional memory"},
   };
   for (const auto& [size, error] : cases) {
@@ -355,18 +370,23 @@ TEST_F(SdlKit, AModuleBeyondTheSizeLimitIsRefusedUnread) {
     machine.console.clear();
     Write("rix4_1.s3m", modwriter::SmallS3m({}));
     fs::resize_file(directory / "rix4_1.s3m", size);
+    const std::uint64_t read_before = *BytesReadSoFar();
     const int exit_code = Run([&] {
       Start({"x", "-s5"});
       playing = MusicPlayModule("rix4_1.s3m(1)", 0);
       MusicStopModule(playing);
       MusicClose();
     });
+    const std::uint64_t read = *BytesReadSoFar() - read_before;
     if (error) {
       EXPECT_EQ(exit_code, 0);
       EXPECT_EQ(machine.console, Calls{error});
+      // The header, and not the module: refused after a read would be over 32 MiB.
+      EXPECT_LT(read, 1024u * 1024u) << "the module was read before it was refused";
     } else {
       EXPECT_EQ(exit_code, -1);
       EXPECT_TRUE(machine.console.empty()) << machine.console.front();
+      EXPECT_GE(read, k32MiB) << "the count of bytes read does not see the module";
     }
   }
 }

@@ -12,6 +12,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL $*" >&2; exit 1; }
 
+# The tools it needs, each named when it is missing (.ci/site installs them
+# from .ci/packages-site, and npm, which Debian packages apart from Node.js).
+needed="tidy node"
+[ "${BROWSER:-1}" != 0 ] && needed+=" npm chromium"
+for tool in $needed; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed; the site check needs it (see .ci/packages-site)"
+done
+[ -x "$pages" ] || fail "no $pages: it is built with the test libraries (.ci/packages-test)"
+
 # What it does to a folder that is not empty is tested with the suite
 # (site_writer_test.sh).
 "$pages" --site "$work/site" || fail "rix4-pages --site did not write the site"
@@ -52,6 +61,9 @@ code=0; "$pages" --site >/dev/null 2>&1 || code=$?
 echo "failures: each reported, exit code 1"
 
 if [ "${BROWSER:-1}" != 0 ]; then
-  (cd "$root/tests/browser" && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --silent; })
+  if [ ! -d "$root/tests/browser/node_modules/puppeteer-core" ]; then
+    (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error) ||
+      fail "npm ci in tests/browser did not install the browser tests' modules (its messages are above)"
+  fi
   node "$root/tests/browser/site_test.mjs" "$work/site"
 fi

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/mod_tags.h"
+
 namespace modwriter {
 namespace {
 
@@ -201,21 +203,9 @@ std::vector<std::uint8_t> WriteS3M(const Song& song) {
   return out;
 }
 
-int ModTagChannels(std::string_view tag) {
-  if (tag.size() != 4) return 0;
-  if (tag == "M.K." || tag == "M!K!" || tag == "FLT4") return 4;
-  if (tag == "OCTA" || tag == "CD81") return 8;
-  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; };
-  if (tag.substr(1) == "CHN" && digit(tag[0]) > 0) return digit(tag[0]);
-  if (tag.substr(0, 3) == "TDZ" && digit(tag[3]) > 0) return digit(tag[3]);
-  if (tag.substr(2) == "CH" && digit(tag[0]) >= 0 && digit(tag[1]) >= 0) {
-    const int channels = digit(tag[0]) * 10 + digit(tag[1]);
-    if (channels >= 10 && channels <= 32) return channels;
-  }
-  return 0;
-}
-
 namespace {
+
+constexpr int kMaxModChannels = 32;  // as the trackers that wrote "xxCH" went
 
 // ProTracker periods for C-2..B-6 in our note numbers (C-4 = period 428).
 constexpr int kFirstModNote = 24;
@@ -299,8 +289,9 @@ int Finetune(std::uint32_t c2_speed) {
 std::vector<std::uint8_t> WriteMod(const Song& song, std::string_view tag) {
   CheckSong(song);
   const bool old_form = tag.empty();
-  const int channels = old_form ? 4 : ModTagChannels(tag);
-  if (channels == 0) Fail("unknown MOD tag");
+  // Only a tag the magazine plays, and one that names a count a MOD holds.
+  const int channels = old_form ? 4 : platform::IsModTag(tag) ? platform::ModTagChannels(tag).value_or(0) : 0;
+  if (channels < 1 || channels > kMaxModChannels) Fail("not a MOD tag the magazine plays: " + std::string(tag));
   if (song.channels > channels) Fail("the song has more channels than the tag allows");
   const std::size_t sample_slots = old_form ? 15 : 31;
   if (song.samples.size() > sample_slots) Fail("too many samples for this MOD form");

@@ -72,17 +72,15 @@ struct FormatError : std::invalid_argument {
 // Writes a Scream Tracker 3.20 module with unsigned samples and stored panning.
 std::vector<std::uint8_t> WriteS3M(const Song& song);
 
-// Writes a 31-sample MOD with the 4-byte tag at offset 1080 ("M.K.", "M!K!",
-// "FLT4", "OCTA", "CD81", "xCHN", "xxCH", "TDZx"), which also fixes the
-// channel count; a song with fewer channels is padded with silent ones. An
+// Writes a 31-sample MOD with the 4-byte tag at offset 1080, one the
+// magazine plays (platform/mod_tags.h: "M.K.", "M!K!", "FLT4", "OCTA",
+// "xCHN", "xxCH", "TDZx" with digits for x), which also fixes the channel
+// count, 1 to 32; a song with fewer channels is padded with silent ones. An
 // empty tag writes the old untagged 15-sample, 4-channel Soundtracker form,
 // where notes lie in C-3..B-5 and a looped sample sounds from its loop start
 // on. Otherwise notes must lie in C-2..B-6. C2 speeds must be within the
 // finetune range of 8363 Hz, and a cell may carry a volume only when it has
 // no effect (the volume becomes a C command).
 std::vector<std::uint8_t> WriteMod(const Song& song, std::string_view tag);
-
-// Channel count a MOD tag stands for; 0 for an unknown tag.
-int ModTagChannels(std::string_view tag);
 
 }  // namespace modwriter

@@ -1,5 +1,6 @@
 #include "tools/modwriter/small_modules.h"
 
+#include "platform/mod_tags.h"
 #include "tools/modwriter/module_writer.h"
 
 namespace modwriter {
@@ -53,7 +54,7 @@ std::string SmallS3m(const SmallSong& song, std::string_view tag_at_1080) {
 
 std::string SmallMod(const SmallSong& song, std::string_view tag) {
   const Song mod = MakeSong(song, true);
-  if (tag.empty() || ModTagChannels(tag) >= song.channels) return Text(WriteMod(mod, tag));
+  if (tag.empty() || platform::ModTagChannels(tag).value_or(0) >= song.channels) return Text(WriteMod(mod, tag));
   const std::string layout =
       song.channels < 10 ? std::to_string(song.channels) + "CHN" : std::to_string(song.channels) + "CH";
   std::string file = Text(WriteMod(mod, layout));

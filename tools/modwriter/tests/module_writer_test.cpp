@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <string>
 
+#include "platform/soundkit.h"
 #include "players.h"
 
 namespace {
@@ -169,9 +171,9 @@ TEST_P(WriteModTag, LoadsWithTheTagsChannelCountAndTheSampleData) {
 
 INSTANTIATE_TEST_SUITE_P(Tags, WriteModTag,
                          testing::Values(TagCase{"M.K.", 4}, TagCase{"M!K!", 4}, TagCase{"FLT4", 4},
-                                         TagCase{"OCTA", 8, false}, TagCase{"CD81", 8}, TagCase{"2CHN", 2},
-                                         TagCase{"6CHN", 6}, TagCase{"8CHN", 8}, TagCase{"16CH", 16},
-                                         TagCase{"32CH", 32}, TagCase{"TDZ4", 4}),
+                                         TagCase{"OCTA", 8, false}, TagCase{"2CHN", 2}, TagCase{"6CHN", 6},
+                                         TagCase{"8CHN", 8}, TagCase{"16CH", 16}, TagCase{"32CH", 32},
+                                         TagCase{"TDZ4", 4}),
                          [](const auto& param_info) {
                            std::string name;
                            for (char ch : std::string(param_info.param.tag))
@@ -229,14 +231,39 @@ TEST(WriteMod, NotesEffectsAndVolumesMeanWhatTheyMeantInS3M) {
   EXPECT_EQ(mod.module->get_pattern_row_channel_command(0, 41, 0, M::command_parameter), 32);
 }
 
-TEST(ModTagChannels, KnowsTheRecognisedTagsOnly) {
-  EXPECT_EQ(modwriter::ModTagChannels("M.K."), 4);
-  EXPECT_EQ(modwriter::ModTagChannels("TDZ9"), 9);
-  EXPECT_EQ(modwriter::ModTagChannels("12CH"), 12);
-  EXPECT_EQ(modwriter::ModTagChannels("0CHN"), 0);
-  EXPECT_EQ(modwriter::ModTagChannels("33CH"), 0);
-  EXPECT_EQ(modwriter::ModTagChannels("MK"), 0);
-  EXPECT_EQ(modwriter::ModTagChannels("SCRM"), 0);
+// The writer writes a MOD tag only where the magazine's header rule takes
+// the file, and with the channel count the kit reads from it: CD81, which
+// libxmp would load but the magazine does not play, is refused like FLT8.
+TEST(WriteMod, WritesOnlyTagsTheMagazinePlaysWithTheirChannels) {
+  const struct {
+    const char* tag;
+    int channels;  // 0: neither written nor played
+  } cases[] = {
+      {"M.K.", 4},  {"M!K!", 4}, {"FLT4", 4}, {"OCTA", 8}, {"1CHN", 1}, {"9CHN", 9}, {"10CH", 10},
+      {"32CH", 32}, {"TDZ1", 1}, {"TDZ9", 9}, {"CD81", 0}, {"FLT8", 0}, {"M.K", 0},  {"SCRM", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Bytes header(1084, 0);
+    std::memcpy(header.data() + 1080, c.tag, std::strlen(c.tag));
+    EXPECT_EQ(platform::IdentifyModuleHeader(platform::ModulePlayerId::kMod, header.data()), c.channels > 0);
+    if (c.channels == 0) {
+      EXPECT_THROW(modwriter::WriteMod(TestSong(1, 4), c.tag), modwriter::FormatError);
+      continue;
+    }
+    const Bytes bytes = modwriter::WriteMod(TestSong(1, 4), c.tag);
+    EXPECT_TRUE(platform::IdentifyModuleHeader(platform::ModulePlayerId::kMod, bytes.data()));
+    EXPECT_EQ(platform::HeaderChannelCount(platform::ModulePlayerId::kMod, bytes.data()), c.channels);
+  }
+}
+
+// Tags the rule takes but no MOD writer should write: no count, a count of
+// none, or more channels than a MOD holds.
+TEST(WriteMod, RefusesTagsThatNameNoChannelsAMODHolds) {
+  for (const char* tag : {"ACHN", "0CHN", "00CH", "33CH", "TDZx"}) {
+    SCOPED_TRACE(tag);
+    EXPECT_THROW(modwriter::WriteMod(TestSong(1, 4), tag), modwriter::FormatError);
+  }
 }
 
 // Songs that no file of the format can hold are refused rather than written wrong.
