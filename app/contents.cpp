@@ -26,7 +26,7 @@ constexpr ContentsEntry kRixProject[] = {
 constexpr ContentsEntry kSeriousThings[] = {
     {{"DD-bôL HD"_cp437, "DD to HD"}, "MR.WEMB"},
     {{"Hírdetések"_cp437, "Small ads"}, "ALL"},
-    {{"Olvasd el", "Read this"}, "ALL"},
+    {{"Olvasd el", "Read me"}, "ALL"},
     {{"Hogyan szerezz contactokat?", "How to get contacts?"}, "MR.WEMB"},
     {{"Winchi szopcsi", "Hard disk hell"}, "MR.WEMB"},
     {{"GUS P`N`P", "GUS P`N`P"}, "MR.WEMB"},
@@ -59,7 +59,7 @@ constexpr ContentsEntry kEntertainment[] = {
 };
 constexpr ContentsEntry kGames[] = {
     {{"Command & Conquer", "Command & Conquer"}, "MR.WEMB"},
-    {{"Toplista", "Charts"}, "MR.WEMB"},
+    {{"Toplista", "Chart"}, "MR.WEMB"},
     {{"Cheatek", "Cheats"}, "MR.WEMB"},
 };
 constexpr ContentsEntry kEnd[] = {{{"Endsequence", "Endsequence"}, "SZERK."}};
