@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -256,21 +255,6 @@ INSTANTIATE_TEST_SUITE_P(Articles, CatalogueEntry, ::testing::ValuesIn(EntriesIn
                            return LanguageName(param.param.language) + "Entry" +
                                   std::to_string(param.param.shape.number);
                          });
-
-// Every article has its English text beside the Hungarian one, under the
-// same name; the build compiles an entry without one from the Hungarian.
-TEST(Catalogue, EveryArticleHasItsEnglishText) {
-  namespace fs = std::filesystem;
-  const fs::path texts = fs::path(RIX4_SOURCE_DIR) / "articles" / "texts";
-  std::vector<std::string> missing;
-  for (const auto& file : fs::directory_iterator(texts))
-    if (file.path().extension() == ".txt" && !fs::exists(texts / "en" / file.path().filename()))
-      missing.push_back(file.path().filename().string());
-  std::sort(missing.begin(), missing.end());
-  std::string names;
-  for (const std::string& name : missing) names += " " + name;
-  if (!missing.empty()) GTEST_SKIP() << missing.size() << " English texts still to come, shown in Hungarian:" << names;
-}
 
 // A full line is justified by widening some of its gaps by one space; the
 // widened ones are spread along the line, never all in its left half.

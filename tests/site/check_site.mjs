@@ -83,14 +83,14 @@ const readArticle = (file) => {
     lineCounts: article.pages.map((p) => p.lines.length),
   };
 };
-// The English text of each entry, from en/ under the same name; as in the
-// build, an entry not yet translated shows its Hungarian text.
+// The English text of each entry is in en/, under the same name.
 const sources = new Map();
 const englishSources = new Map();
 for (const name of fs.readdirSync(sourceDir).filter((n) => /^\d\d-.*\.txt$/.test(n)).sort()) {
   const english = path.join(sourceDir, 'en', name);
   sources.set(Number(name.slice(0, 2)), readArticle(path.join(sourceDir, name)));
-  englishSources.set(Number(name.slice(0, 2)), readArticle(fs.existsSync(english) ? english : path.join(sourceDir, name)));
+  if (fs.existsSync(english)) englishSources.set(Number(name.slice(0, 2)), readArticle(english));
+  else fault(`no English text ${path.join('en', name)}`);
 }
 if (sources.size !== 41) fault(`${sources.size} article sources, not 41`);
 
@@ -168,6 +168,7 @@ for (const [entry, source] of sources) {
     // the English text of the pages it leads to.
     const english = html.match(/<section class="english" id="en" lang="en">([\s\S]*?)<\/section>/)?.[1];
     const englishSource = englishSources.get(entry);
+    if (!englishSource) continue;
     if (!english) { fault(`${name}: no English section with lang="en"`); continue; }
     if (stripTags(element(english, 'h2') ?? '') !== englishSource.title) fault(`${name}: the English heading differs`);
     const englishText = stripTags(element(english, 'pre') ?? '').replace(/^\n/, '');
@@ -243,6 +244,7 @@ catalogue.forEach((c, i) => {
   for (const [key, value] of Object.entries(want))
     if (JSON.stringify(c[key]) !== JSON.stringify(value)) fault(`catalogue.json entry ${i + 1}: ${key} ${JSON.stringify(c[key])}`);
   const english = englishSources.get(i + 1);
+  if (!english) return;
   const shownInEnglish = englishEntries.find((e) => e.href === `${pageName(i + 1, 1)}.html#en`);
   const wantInEnglish = { group: shownInEnglish?.group, label: shownInEnglish?.label, title: english.title,
     lines_per_page: english.lineCounts, href: `${pageName(i + 1, 1)}.html#en` };
