@@ -1,8 +1,5 @@
 #include "app/shell.h"
 
-#include <optional>
-#include <string>
-
 #include "articles/article.h"
 #include "music/music.h"
 #include "platform/console.h"
@@ -32,10 +29,7 @@ constexpr Wording kVgaFound{"■ VGA detektálva"_cp437, "■ VGA detected"_cp43
 constexpr Wording kNotVga{"A program csak VGA-n fut"_cp437, "This program runs on VGA only"};
 
 // RIX4_LANG=en shows the English edition; the sound options are not touched.
-void ChooseLanguage() {
-  const std::optional<std::string> setting = GetEnvironment("RIX4_LANG");
-  SetLanguage(LanguageFromSetting(setting ? std::optional<std::string_view>(*setting) : std::nullopt));
-}
+void ChooseLanguage() { SetLanguage(LanguageFromSetting(GetEnvironment("RIX4_LANG"))); }
 
 void CheckMouseDriver() {
   mouse_reset_result = MouseDriverReset();

@@ -8,6 +8,6 @@ Language CurrentLanguage() { return language; }
 
 void SetLanguage(Language chosen) { language = chosen; }
 
-Language LanguageFromSetting(std::optional<std::string_view> value) {
+Language LanguageFromSetting(const std::optional<std::string>& value) {
   return value == "en" ? Language::kEnglish : Language::kHungarian;
 }

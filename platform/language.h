@@ -6,6 +6,7 @@
 // this layer, picks its device lines by it too.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 enum class Language { kHungarian, kEnglish };
@@ -31,4 +32,4 @@ const T& InCurrentLanguage(const Bilingual<T>& both) {
 }
 
 // RIX4_LANG=en asks for English; any other value, or none, is Hungarian.
-Language LanguageFromSetting(std::optional<std::string_view> value);
+Language LanguageFromSetting(const std::optional<std::string>& value);
