@@ -332,21 +332,21 @@ std::string RowHtml(const TextRow& row) {
   return classes.empty() ? text : "<span class=\"" + classes + "\">" + text + "</span>";
 }
 
-// A page's words in one language under its heading: who wrote it, the
-// page, and the text with the page's line breaks.
-std::string PageTextHtml(const Entry& e, int page, Language language) {
-  const SiteWords& w = kWords.In(language);
-  const EntryText& text = e.text.In(language);
+// Who wrote the page, and which page it is, in one language.
+std::string PageMetaHtml(const Entry& e, int page, Language language) {
   const std::string indicator = std::to_string(page) + "/" + std::to_string(e.PageCount());
-  const auto& rows = text.pages[static_cast<std::size_t>(page - 1)];
-  std::ostringstream h;
-  h << "<p class=\"meta\">" << Html(text.contents->author) << " · " << w.PageOf(indicator) << "</p>\n";
+  return "<p class=\"meta\">" + Html(e.text.In(language).contents->author) + " · " +
+         kWords.In(language).PageOf(indicator) + "</p>\n";
+}
+
+// A page's words in one language, with the page's line breaks.
+std::string PageTextHtml(const Entry& e, int page, Language language) {
+  const auto& rows = e.text.In(language).pages[static_cast<std::size_t>(page - 1)];
   // The HTML parser drops a newline right after <pre>; this one keeps an
   // empty first row.
-  h << "<pre class=\"page\">\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) h << (i ? "\n" : "") << RowHtml(rows[i]);
-  h << "</pre>\n";
-  return h.str();
+  std::string h = "<pre class=\"page\">\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) h += (i ? "\n" : "") + RowHtml(rows[i]);
+  return h + "</pre>\n";
 }
 
 // The bar of links to the contents and the article's pages; the English one
@@ -390,14 +390,15 @@ std::string ArticlePageHtml(const Entry& e, int page) {
   h << Head(hu.title + " – " + indicator, description, links) << "<body>\n"
     << PagingHtml(e, page, Language::kHungarian) << "<main>\n"
     << "<h1>" << Html(hu.title) << "</h1>\n"
-    << "<p class=\"other\" lang=\"en\"><a href=\"#" << kEnglishAnchor << "\">In English: " << Html(en.title)
-    << "</a></p>\n"
+    << PageMetaHtml(e, page, Language::kHungarian) << "<p class=\"other\" lang=\"en\"><a href=\"#" << kEnglishAnchor
+    << "\">In English: " << Html(en.title) << "</a></p>\n"
     << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„" << Html(hu.title)
     << "”, " << indicator << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
     << PageTextHtml(e, page, Language::kHungarian) << "<section class=\"english\" id=\"" << kEnglishAnchor
     << "\" lang=\"en\">\n"
     << "<h2>" << Html(en.title) << "</h2>\n"
-    << PageTextHtml(e, page, Language::kEnglish) << PagingHtml(e, page, Language::kEnglish) << "</section>\n"
+    << PageMetaHtml(e, page, Language::kEnglish) << PageTextHtml(e, page, Language::kEnglish)
+    << PagingHtml(e, page, Language::kEnglish) << "</section>\n"
     << "</main>\n</body>\n</html>\n";
   return h.str();
 }
