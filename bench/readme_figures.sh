@@ -32,8 +32,10 @@ commands=(
   "the package test (.ci/package-test)|.ci/packages-package-test"
   "./web.sh|.ci/packages .ci/packages-web"
   "the web tests (.ci/web)|.ci/packages .ci/packages-web .ci/packages-web-test npm"
+  "./windows.sh|.ci/packages .ci/packages-windows"
+  "the Windows test (.ci/windows)|.ci/packages .ci/packages-windows .ci/packages-windows-test"
   "the format check (.ci/format)|.ci/packages-format"
-  "all of CI (.ci/run)|.ci/packages .ci/packages-test .ci/packages-format .ci/packages-site .ci/packages-package .ci/packages-package-test .ci/packages-web .ci/packages-web-test npm"
+  "all of CI (.ci/run)|.ci/packages .ci/packages-test .ci/packages-format .ci/packages-site .ci/packages-package .ci/packages-package-test .ci/packages-web .ci/packages-web-test .ci/packages-windows .ci/packages-windows-test npm"
 )
 
 package_table() {

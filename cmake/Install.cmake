@@ -29,7 +29,6 @@ if(DEFINED RIX4_DATA_DIR_FROM_BIN AND NOT RIX4_DATA_DIR_FROM_BIN STREQUAL RIX4_D
 endif()
 
 # --- the icon, drawn by the program's own graphics library (tools/icon) ---------
-set(RIX4_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(RIX4_ICON_DIR ${GENERATED_DIR}/icons)
 set(RIX4_ICONS "")
 foreach(size IN LISTS RIX4_ICON_SIZES)

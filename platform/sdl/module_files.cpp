@@ -1,34 +1,48 @@
 #include "platform/sdl/module_files.h"
 
+#include <cerrno>
+
+#include "platform/sdl/module_folder.h"
+
+// The folders on POSIX systems; on Windows they are module_files_windows.cpp.
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
+#endif
 
 namespace platform {
 
-namespace {
-
 using namespace kit_error;
 
-// A directory descriptor that closes itself.
-struct Folder {
-  int fd = -1;
-  explicit Folder(const std::string& path) : fd(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-  ~Folder() {
-    if (fd >= 0) close(fd);
+KitError ErrnoKitCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return kFileDoesNotExist;
+    case EACCES:
+    case EPERM: return kAccessDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case ENOMEM: return kOutOfMemory;
+    default: return kUnableToReadFile;
   }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-};
+}
 
-// The folder's entries into `names`. A folder that may be searched but not
-// listed (mode 711) has none to show; any other failure gives its code.
-KitError Entries(int folder, std::vector<std::string>& names) {
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifndef _WIN32
+ModuleFolder::ModuleFolder(const std::string& path)
+    : path_(path), fd_(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) status_ = ErrnoKitCode(errno);
+}
+
+ModuleFolder::~ModuleFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
+KitError ModuleFolder::Entries(std::vector<std::string>& names) const {
+  const int listing = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return errno == EACCES ? kOk : ErrnoKitCode(errno);
   DIR* dir = fdopendir(listing);
   if (!dir) {
@@ -44,10 +58,15 @@ KitError Entries(int folder, std::vector<std::string>& names) {
   return kOk;
 }
 
-// Opens a plain file found in a folder. The entry is checked again on what
-// was opened, in case it changed in between.
-KitError OpenPlainFile(int folder, const std::string& entry, int& fd) {
-  const int opened = openat(folder, entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+KitError ModuleFolder::Examine(const std::string& entry, bool& plain) const {
+  struct stat status {};
+  if (fstatat(fd_, entry.c_str(), &status, 0) != 0) return ErrnoKitCode(errno);
+  plain = S_ISREG(status.st_mode);
+  return kOk;
+}
+
+KitError ModuleFolder::Open(const std::string& entry, int& fd) const {
+  const int opened = openat(fd_, entry.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (opened < 0) return ErrnoKitCode(errno);
   struct stat status {};
   if (fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -58,20 +77,7 @@ KitError OpenPlainFile(int folder, const std::string& entry, int& fd) {
   return kOk;
 }
 
-}  // namespace
-
-KitError ErrnoKitCode(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: return kFileDoesNotExist;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case ENOMEM: return kOutOfMemory;
-    default: return kUnableToReadFile;
-  }
-}
+std::string ModuleFolder::PathOf(const std::string& entry) const { return path_ + "/" + entry; }
 
 std::vector<std::string> ModuleFolders() {
   std::vector<std::string> folders{"."};
@@ -98,6 +104,7 @@ std::vector<std::string> ModuleFolders() {
 #endif
   return folders;
 }
+#endif
 
 KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd, std::string& path) {
   const std::optional<std::string> cut = DosFileName(name);
@@ -109,30 +116,27 @@ KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& f
     if (refused == kOk) refused = code;
   };
   for (const std::string& folder_path : folders) {
-    const Folder folder(folder_path);
-    if (folder.fd < 0) {
-      const KitError code = ErrnoKitCode(errno);
+    const ModuleFolder folder(folder_path);
+    if (const KitError code = folder.Status()) {
       if (code != kFileDoesNotExist) pass_over(code);  // a missing folder holds nothing
       continue;
     }
     std::string entry = *cut;
-    struct stat status {};
-    if (fstatat(folder.fd, entry.c_str(), &status, 0) != 0) {
-      const KitError code = ErrnoKitCode(errno);
+    bool plain = false;
+    if (const KitError code = folder.Examine(entry, plain)) {
       if (code != kFileDoesNotExist) {
         pass_over(code);  // a folder that cannot be searched, a link into one
         continue;
       }
       std::vector<std::string> names;
-      if (const KitError listed = Entries(folder.fd, names)) {
+      if (const KitError listed = folder.Entries(names)) {
         pass_over(listed);
         continue;
       }
       const std::optional<std::string> match = MatchDosFileName(name, names);
       if (!match) continue;
       entry = *match;
-      if (fstatat(folder.fd, entry.c_str(), &status, 0) != 0) {
-        const KitError matched = ErrnoKitCode(errno);
+      if (const KitError matched = folder.Examine(entry, plain)) {
         if (matched == kFileDoesNotExist) continue;  // a dangling link
         return matched;
       }
@@ -140,14 +144,14 @@ KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& f
     // Only a plain file is a module. Anything else is passed over before it
     // is opened: a pipe would block the open, a device could be read without
     // end (or do something merely by being opened).
-    if (!S_ISREG(status.st_mode)) {
+    if (!plain) {
       pass_over(kUnableToReadFile);
       continue;
     }
     // A plain file decides, whether or not it opens: a broken tune here is
     // not mended by another one further on.
-    const KitError result = OpenPlainFile(folder.fd, entry, fd);
-    if (result == kOk) path = folder_path + "/" + entry;
+    const KitError result = folder.Open(entry, fd);
+    if (result == kOk) path = folder.PathOf(entry);
     return result;
   }
   return refused != kOk ? refused : kFileDoesNotExist;

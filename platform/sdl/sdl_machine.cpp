@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/quit_events.h"
+#include "platform/sdl/system_windows.h"
 
 namespace platform {
 
@@ -32,7 +34,11 @@ constexpr const char* kArrow[] = {"#",        "##",       "#.#",       "#..#",  
 // At most one picture a refresh.
 constexpr std::uint64_t kRefreshMs = 16;
 
-#ifndef __EMSCRIPTEN__
+#if defined(_WIN32)
+// Ctrl+C and the console's other quit events: system_windows.cpp.
+using windows::quit_signal_arrived;
+using windows::WatchQuitSignals;
+#elif !defined(__EMSCRIPTEN__)
 // Ctrl+C and SIGTERM: an idle wait sleeps in SDL with no timer at all, so
 // the quit has to reach it as an event. A signal handler may not touch SDL's
 // queue, so it only notes the signal and writes a byte down a pipe; a thread
@@ -40,16 +46,6 @@ constexpr std::uint64_t kRefreshMs = 16;
 // whichever thread the signal landed on.
 std::atomic<bool> quit_signal_arrived{false};
 int quit_pipe[2] = {-1, -1};
-
-struct QuitEvents {
-  std::mutex mutex;
-  bool events_up = false;  // SDL's event queue takes pushes; under `mutex`
-};
-
-QuitEvents& Events() {
-  static QuitEvents* events = new QuitEvents;  // outlives the reading thread
-  return *events;
-}
 
 void OnQuitSignal(int) {
   const int saved_errno = errno;
@@ -79,7 +75,7 @@ void ClosePipe() {
 void WatchQuitSignals() {
   static std::once_flag once;
   std::call_once(once, [] {
-    Events();
+    PrepareQuitEvents();
     if (pipe2(quit_pipe, O_CLOEXEC) != 0) return;
     quit_pipe[0] = AboveStandardStreams(quit_pipe[0]);
     quit_pipe[1] = AboveStandardStreams(quit_pipe[1]);
@@ -96,13 +92,7 @@ void WatchQuitSignals() {
           const ssize_t n = read(quit_pipe[0], &byte, 1);
           if (n < 0 && errno == EINTR) continue;
           if (n <= 0) return;
-          QuitEvents& events = Events();
-          const std::lock_guard<std::mutex> lock(events.mutex);
-          if (events.events_up) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-          }
+          PushQuitEvent();
         }
       }).detach();
     } catch (const std::system_error&) {
@@ -118,16 +108,11 @@ void WatchQuitSignals() {
   });
 }
 
-void SetEventsUp(bool up) {
-  const std::lock_guard<std::mutex> lock(Events().mutex);
-  Events().events_up = up;
-}
 #else
 // A browser tab has no signals (and no threads to read them); closing the
 // tab ends the page and the program with it.
 constexpr bool quit_signal_arrived = false;
 void WatchQuitSignals() {}
-void SetEventsUp(bool) {}
 #endif
 
 // A video driver that shows nothing, unless SDL_VIDEODRIVER names it (the
@@ -153,6 +138,13 @@ bool InvisibleVideoDriver(const char* driver) {
 // start. The program reads keys, never typed text, so the video starts in
 // the plain C locale; the environment is restored at once.
 bool InitVideoWithoutCompose() {
+#ifdef _WIN32
+  // Windows would load its text services for the window as soon as the
+  // window has the keyboard; the program reads keys, never typed text.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_StopTextInput();
+  return SDL_GetNumVideoDisplays() > 0;
+#else
   const char* user = std::getenv("LC_ALL");
   const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
   setenv("LC_ALL", "C", 1);
@@ -163,19 +155,28 @@ bool InitVideoWithoutCompose() {
     unsetenv("LC_ALL");
   }
   return ok;
+#endif
 }
 
 }  // namespace
 
 SdlMachine::SdlMachine(int argc, char** argv) {
+#ifdef _WIN32
+  // The program has its own main, not SDL's wrapper of it, and reads its
+  // command line in Unicode, not in the system's ANSI code page.
+  SDL_SetMainReady();
+  arguments_ = windows::CommandLineArguments();
+  static_cast<void>(argc), static_cast<void>(argv);
+#else
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+#endif
   WatchQuitSignals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 SdlMachine::~SdlMachine() {
   CloseDisplay();
-  SetEventsUp(false);
+  SetQuitEventsUp(false);
   if (video_ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
@@ -205,7 +206,7 @@ bool SdlMachine::InitVideo() {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       video_ok_ = false;
     }
-    if (video_ok_) SetEventsUp(true);
+    if (video_ok_) SetQuitEventsUp(true);
   }
   return video_ok_;
 }
@@ -423,9 +424,13 @@ void SdlMachine::WriteLine(std::string_view utf8) {
 }
 
 std::optional<std::string> SdlMachine::Environment(std::string_view name) {
+#ifdef _WIN32
+  return windows::EnvironmentVariable(name);
+#else
   const char* v = std::getenv(std::string(name).c_str());
   if (!v) return std::nullopt;
   return std::string(v);
+#endif
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/sdl/standard_streams.h"
 
-#ifndef __EMSCRIPTEN__
+#if defined(_WIN32)
+#include "platform/sdl/system_windows.h"
+#elif !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +12,11 @@
 
 namespace platform {
 
-#ifdef __EMSCRIPTEN__
+#if defined(_WIN32)
+// Windows has no SIGPIPE: a write to a console or a pipe whose reader has
+// gone fails and nothing more. What there is to set up is the console.
+void PrepareStandardStreams() { windows::PrepareConsole(); }
+#elif defined(__EMSCRIPTEN__)
 // A page's console is the page itself; it has no descriptors to lose and no
 // signals.
 void PrepareStandardStreams() {}

@@ -19,6 +19,10 @@
 //   rix4_e2e_tool pcm FILE OFFSET
 //       Prints how many bytes FILE holds from OFFSET on, and how many of
 //       them are not zero (the disk audio driver writes silence as zeros).
+//   rix4_e2e_tool icon ICO EXE PNG_DIR
+//       Checks each picture of the Windows icon file ICO against the icon
+//       PNG_DIR/rix4-SIZE.png of its size, and that the program EXE
+//       carries it. Prints the sizes; exit 0: all agree, 1: not.
 //
 // Timings for the benchmark script, watched straight from the X server:
 //   rix4_e2e_tool time-title TITLE.png SCALE RIX4 [ARG...]
@@ -39,6 +43,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 #include "testing/frame_png.h"
 #include "testing/headless.h"
@@ -454,6 +460,77 @@ int Pcm(const std::string& path, long offset) {
   return 0;
 }
 
+std::vector<unsigned char> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned Le16(const std::vector<unsigned char>& b, std::size_t at) { return b[at] | (unsigned{b[at + 1]} << 8); }
+std::uint32_t Le32(const std::vector<unsigned char>& b, std::size_t at) {
+  return Le16(b, at) | (std::uint32_t{Le16(b, at + 2)} << 16);
+}
+
+// Why a bitmap picture of the icon file differs from the PNG icon, or "".
+std::string CompareIconBitmap(const std::vector<unsigned char>& dib, int size, const std::string& png_path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, png_path.c_str())) return "cannot read " + png_path;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return "cannot decode " + png_path;
+  if (static_cast<int>(png.width) != size || static_cast<int>(png.height) != size) return png_path + " is another size";
+  if (dib.size() < 40 + 64 || Le32(dib, 0) != 40 || static_cast<int>(Le32(dib, 4)) != size ||
+      static_cast<int>(Le32(dib, 8)) != 2 * size || Le16(dib, 14) != 4)
+    return "not a 4-bit bitmap of the size its entry gives";
+  const std::size_t colour_row = static_cast<std::size_t>((size * 4 + 31) / 32 * 4);
+  const std::size_t mask_row = static_cast<std::size_t>((size + 31) / 32 * 4);
+  const std::size_t colours = 40 + 64, mask = colours + colour_row * static_cast<std::size_t>(size);
+  if (dib.size() < mask + mask_row * static_cast<std::size_t>(size)) return "the bitmap is cut short";
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const std::size_t row = static_cast<std::size_t>(size - 1 - y);  // bottom-up
+      const unsigned char pair = dib[colours + row * colour_row + static_cast<std::size_t>(x / 2)];
+      const unsigned index = x % 2 == 0 ? pair >> 4 : pair & 15;
+      const bool transparent = dib[mask + row * mask_row + static_cast<std::size_t>(x / 8)] & (0x80 >> (x % 8));
+      const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * size + static_cast<std::size_t>(x)) * 4];
+      const std::uint32_t palette = Le32(dib, 40 + 4 * index) & 0xFFFFFF;
+      const std::uint32_t want = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+      if (transparent != (p[3] == 0) || (!transparent && palette != want))
+        return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") differs";
+    }
+  return "";
+}
+
+int Icon(const std::string& ico_path, const std::string& exe_path, const std::string& png_dir) {
+  const std::vector<unsigned char> ico = ReadAll(ico_path), exe = ReadAll(exe_path);
+  if (ico.size() < 6 || Le16(ico, 0) != 0 || Le16(ico, 2) != 1)
+    return std::printf("%s: not an icon file\n", ico_path.c_str()), 1;
+  const unsigned count = Le16(ico, 4);
+  if (ico.size() < 6 + 16 * std::size_t{count}) return std::printf("%s: cut short\n", ico_path.c_str()), 1;
+  std::string sizes;
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + 16 * std::size_t{i};
+    const int size = ico[entry] == 0 ? 256 : ico[entry];
+    const std::size_t bytes = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
+    if (offset + bytes > ico.size()) return std::printf("the %d-pixel picture is cut short\n", size), 1;
+    const std::vector<unsigned char> picture(ico.begin() + static_cast<std::ptrdiff_t>(offset),
+                                             ico.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+    const std::string png_path = png_dir + "/rix4-" + std::to_string(size) + ".png";
+    constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const bool is_png =
+        picture.size() > 8 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), picture.begin());
+    // The PNG picture is the icon's own file, byte for byte.
+    const std::string wrong = is_png ? (picture == ReadAll(png_path) ? "" : "the PNG picture is not " + png_path)
+                                     : CompareIconBitmap(picture, size, png_path);
+    if (!wrong.empty()) return std::printf("the %d-pixel picture: %s\n", size, wrong.c_str()), 1;
+    if (std::search(exe.begin(), exe.end(), picture.begin(), picture.end()) == exe.end())
+      return std::printf("%s does not carry the %d-pixel picture\n", exe_path.c_str(), size), 1;
+    sizes += (sizes.empty() ? "" : " ") + std::to_string(size);
+  }
+  std::printf("%s\n", sizes.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -463,6 +540,7 @@ int main(int argc, char** argv) {
   if (command == "tunes" && argc == 3) return Tunes(argv[2]);
   if (command == "close" && argc == 4) return Close(argv[2], argv[3]);
   if (command == "pcm" && argc == 4) return Pcm(argv[2], std::atol(argv[3]));
+  if (command == "icon" && argc == 5) return Icon(argv[2], argv[3], argv[4]);
 #ifdef RIX4_E2E_HAVE_X11
   if (command == "time-title" && argc >= 5) return TimeTitle(argv[2], std::atoi(argv[3]), argv + 4);
 #endif
@@ -470,9 +548,10 @@ int main(int argc, char** argv) {
   if (command == "time-click" && argc == 8)
     return TimeClick(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
 #endif
-  std::fprintf(stderr,
-               "usage: rix4_e2e_tool compare SHOT.xwd REF.png SCALE | contents-again OUT.png | tunes DIR |"
-               " close WINDOW AUDIO | pcm FILE OFFSET | time-title TITLE.png SCALE RIX4 [ARG...] |"
-               " time-click WINDOW FROM.png TO.png SCALE X Y\n");
+  std::fprintf(
+      stderr,
+      "usage: rix4_e2e_tool compare SHOT.xwd REF.png SCALE | contents-again OUT.png | tunes DIR |"
+      " close WINDOW AUDIO | pcm FILE OFFSET | icon ICO EXE PNG_DIR | time-title TITLE.png SCALE RIX4 [ARG...] |"
+      " time-click WINDOW FROM.png TO.png SCALE X Y\n");
   return 2;
 }
