@@ -1,9 +1,12 @@
 // The table of contents, and the notice behind the text-saving button.
 
+#include <array>
+
 #include "app/shell.h"
 #include "articles/article.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/screen_report.h"
 #include "screen/body_grid.h"
 #include "screen/mouse.h"
 #include "screen/page_frame.h"
@@ -98,8 +101,6 @@ constexpr int kCharWidth = 8;  // the 8 x 8 font
 // Each title stands centred in the title box, as the Hungarian one does.
 constexpr Bilingual<ScreenTitle> kContentsTitle = {{237, "Tartalomjegyzék"_cp437}, {278, "Contents"}};
 constexpr Bilingual<ScreenTitle> kNoticeTitle = {{255, "Szövegmentés"_cp437}, {265, "Text saving"}};
-constexpr Wording kNoticeText = {"Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437,
-                                 "Sorry, we ran out of coding time, so this one got left out..."};
 
 constexpr int kHeadingColour = 14;
 constexpr int kEntryColour = 15;
@@ -118,29 +119,71 @@ void ForEachContentsRow(Visit visit) {
   }
 }
 
-void DrawShadowed(int x, int y, int colour, std::string_view text) {
-  SetColor(kShadowColour);
-  OutTextXY(x + 2, y + 2, text);
-  SetColor(colour);
-  OutTextXY(x, y, text);
+// A heading is one text, an entry three: its title, the '/' and its author tag.
+constexpr std::size_t kTextsDrawn = [] {
+  std::size_t texts = 0;
+  for (const ContentsColumn column : kColumns)
+    for (const ContentsGroup& group : column) texts += 1 + 3 * group.entries.size();
+  return texts;
+}();
+
+// What the screen draws (each text with its shadow) and where a left click
+// acts, in the order it tests: as the screen reports it.
+struct ContentsShown {
+  std::array<platform::TextLine, kTextsDrawn> texts;
+  std::array<platform::ReportedArea, 3 + kArticleCount> areas;
+};
+
+ContentsShown ShownIn(Language language) {
+  ContentsShown s{};
+  s.areas[0] = AreaOf(platform::AreaAction::kExit, kExitButton);
+  s.areas[1] = AreaOf(platform::AreaAction::kTextSave, kTextSaveButton);
+  s.areas[2] = AreaOf(platform::AreaAction::kMusic, kMusicButton);
+  std::size_t text = 0;
+  int number = 0;
+  ForEachContentsRow([&](int column, int row, const ContentsGroup& group, const ContentsEntry* entry) {
+    const ColumnPlace& place = kPlaces[column];
+    const auto y = static_cast<std::int16_t>(BodyRowY(row));
+    const auto at = [&](int x, int colour, std::string_view t) {
+      s.texts[text++] = {
+          .x = static_cast<std::int16_t>(x), .y = y, .color = static_cast<std::uint8_t>(colour), .text = t};
+    };
+    if (!entry) return at(place.heading_x, kHeadingColour, group.heading.In(language));
+    at(place.entry_x, kEntryColour, entry->title.In(language));
+    // The tag stands where the original's padded row put it.
+    const int tag_x = place.entry_x + kTitleWidth * kCharWidth;
+    at(tag_x, kEntryColour, "/");
+    at(tag_x + kCharWidth, kEntryColour, entry->author);
+    ++number;
+    platform::ReportedArea& area = s.areas[static_cast<std::size_t>(2 + number)];
+    area = AreaOf(platform::AreaAction::kEntry, ContentsEntryArea(number), number);
+    area.label = entry->title.In(language);
+    area.author = entry->author;
+    area.group = group.heading.In(language);
+  });
+  return s;
+}
+
+const ContentsShown& Shown() {
+  static const Bilingual<ContentsShown> shown = {ShownIn(Language::kHungarian), ShownIn(Language::kEnglish)};
+  return InCurrentLanguage(shown);
 }
 
 void DrawContents() {
-  DrawPageFrame();
   const ScreenTitle& title = InCurrentLanguage(kContentsTitle);
+  DrawPageFrame();
   DrawPageTitle(title.x, title.text);
   DrawPageIndicator(307, "1/1");
   SetTextStyle(kDefaultFont, kHorizDir, 1);
-  ForEachContentsRow([](int column, int row, const ContentsGroup& group, const ContentsEntry* entry) {
-    const ColumnPlace& place = kPlaces[column];
-    const int y = BodyRowY(row);
-    if (!entry) return DrawShadowed(place.heading_x, y, kHeadingColour, InCurrentLanguage(group.heading));
-    DrawShadowed(place.entry_x, y, kEntryColour, InCurrentLanguage(entry->title));
-    // The tag stands where the original's padded row put it.
-    const int tag_x = place.entry_x + kTitleWidth * kCharWidth;
-    DrawShadowed(tag_x, y, kEntryColour, "/");
-    DrawShadowed(tag_x + kCharWidth, y, kEntryColour, entry->author);
-  });
+  const ContentsShown& shown = Shown();
+  for (const platform::TextLine& t : shown.texts) {
+    SetColor(kShadowColour);
+    OutTextXY(t.x + 2, t.y + 2, t.text);
+    SetColor(t.color);
+    OutTextXY(t.x, t.y, t.text);
+  }
+  ReportScreen(
+      {.kind = platform::ScreenKind::kContents, .title = title.text, .areas = shown.areas, .lines = shown.texts});
   MouseShow();
 }
 
@@ -181,15 +224,20 @@ ContentsOutcome ContentsScreen() {
 }
 
 void TextSaveNotice() {
-  DrawPageFrame();
+  static constexpr platform::TextLine kSignature = {
+      .x = 10, .y = 113, .color = 14, .font = kScriptFont, .text = "                                  PULVO"};
+  static constexpr Bilingual<platform::TextLine[2]> kLines = {
+      {{.x = 10, .y = 87, .text = "Bocs, de a programozási idô szûkössége miatt ez a pont kimaradt..."_cp437},
+       kSignature},
+      {{.x = 10, .y = 87, .text = "Sorry, we ran out of coding time, so this one got left out..."}, kSignature},
+  };
+  static constexpr platform::ReportedArea kAreas[] = {AreaOf(platform::AreaAction::kHome, kHomeButton)};
   const ScreenTitle& title = InCurrentLanguage(kNoticeTitle);
+  const auto& lines = InCurrentLanguage(kLines);
+  DrawPageFrame();
   DrawPageTitle(title.x, title.text);
-  SetTextStyle(kDefaultFont, kHorizDir, 1);
-  SetColor(15);
-  OutTextXY(10, 87, InCurrentLanguage(kNoticeText));
-  SetTextStyle(kScriptFont, kHorizDir, 1);
-  SetColor(14);
-  OutTextXY(10, 113, "                                  PULVO");
+  DrawTextLines(lines);
+  ReportScreen({.kind = platform::ScreenKind::kTextSaveNotice, .title = title.text, .areas = kAreas, .lines = lines});
   MouseShow();
   for (;;) {
     MouseRead();

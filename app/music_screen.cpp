@@ -1,10 +1,13 @@
 // The music settings: the first tune, the second, or silence.
 
+#include <array>
+
 #include "app/shell.h"
 #include "music/music.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/language.h"
+#include "platform/screen_report.h"
 #include "screen/mouse.h"
 #include "screen/page_frame.h"
 
@@ -15,13 +18,6 @@ namespace {
 constexpr HotRect kChoice1{250, 360, 203, 213};
 constexpr HotRect kChoice2{250, 380, 216, 226};
 constexpr HotRect kChoice3{250, 363, 229, 239};
-
-constexpr Bilingual<ScreenTitle> kTitle = {{245, "Zene beállítás"_cp437}, {254, "Music setup"}};
-constexpr Wording kChoiceTexts[3] = {
-    {"   1 : Elsô zene"_cp437, "   1 : Tune one"},
-    {"   2 : Második zene"_cp437, "   2 : Tune two"},
-    {"   3 : Nincs zene"_cp437, "   3 : No music"},
-};
 
 // No test whether the module already plays: choosing it restarts it.
 void PlayModule(std::string_view file) {
@@ -38,18 +34,47 @@ void MusicOff() {
   }
 }
 
+using Choices = platform::TextLine[3];
+constexpr Bilingual<Choices> kChoices = {
+    {{.x = 230, .y = 203, .text = "   1 : Elsô zene"_cp437},
+     {.x = 230, .y = 216, .text = "   2 : Második zene"_cp437},
+     {.x = 230, .y = 229, .text = "   3 : Nincs zene"_cp437}},
+    {{.x = 230, .y = 203, .text = "   1 : Tune one"},
+     {.x = 230, .y = 216, .text = "   2 : Tune two"},
+     {.x = 230, .y = 229, .text = "   3 : No music"}},
+};
+constexpr Bilingual<ScreenTitle> kTitle = {{245, "Zene beállítás"_cp437}, {254, "Music setup"}};
+
+// Where a left click acts, in the order the screen tests it; a choice's
+// label is its text without the leading spaces ("1 : Elsô zene").
+constexpr std::array<platform::ReportedArea, 4> AreasOf(const Choices& choices) {
+  constexpr HotRect kChoiceAreas[3] = {kChoice1, kChoice2, kChoice3};
+  std::array<platform::ReportedArea, 4> areas = {AreaOf(platform::AreaAction::kHome, kHomeButton)};
+  for (int number = 1; number <= 3; ++number) {
+    platform::ReportedArea& area = areas[static_cast<std::size_t>(number)];
+    area = AreaOf(platform::AreaAction::kMusicChoice, kChoiceAreas[number - 1], number);
+    area.label = choices[number - 1].text.substr(3);
+  }
+  return areas;
+}
+constexpr Bilingual<std::array<platform::ReportedArea, 4>> kAreas = {AreasOf(kChoices.hungarian),
+                                                                     AreasOf(kChoices.english)};
+
 void DrawMusicSettings() {
+  const ScreenTitle& title = InCurrentLanguage(kTitle);
+  const Choices& choices = InCurrentLanguage(kChoices);
   DrawPageFrame();
   SetColor(4);
   SetTextStyle(kTriplexFont, kHorizDir, 3);
-  const ScreenTitle& title = InCurrentLanguage(kTitle);
   OutTextXY(title.x, 15, title.text);
   SetColor(6);
   SetTextStyle(kSmallFont, kHorizDir, 5);
   OutTextXY(310, 57, "1/1");
-  SetColor(15);
-  SetTextStyle(kDefaultFont, kHorizDir, 1);
-  for (int i = 0; i < 3; ++i) OutTextXY(230, 203 + 13 * i, InCurrentLanguage(kChoiceTexts[i]));
+  DrawTextLines(choices);
+  ReportScreen({.kind = platform::ScreenKind::kMusicSettings,
+                .title = title.text,
+                .areas = InCurrentLanguage(kAreas),
+                .lines = choices});
   MouseShow();
 }
 

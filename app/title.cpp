@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/screen_report.h"
 #include "screen/logo.h"
 #include "screen/mouse.h"
 
@@ -66,6 +67,9 @@ void TitleScreen() {
   SetColor(11);
   SetTextStyle(kSmallFont, kHorizDir, 4);
   OutTextXY(611, 470, "Pulvo");
+
+  // Any button or key ends the wait: no area to report.
+  ReportScreen({.kind = platform::ScreenKind::kTitle});
 
   // No cursor here, and the key is only looked at: it stays in the buffer.
   for (;;) {

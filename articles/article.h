@@ -7,16 +7,12 @@
 #include <string_view>
 
 #include "platform/language.h"
+#include "platform/screen_report.h"
 
-// One line of page text, drawn with one OutTextXY call.
-struct ArticleLine {
-  std::int16_t x;
-  std::int16_t y;
-  std::uint8_t color;
-  std::uint8_t font;
-  std::uint8_t size;
-  std::string_view text;  // CP437, leading spaces included
-};
+// One line of page text, drawn with one OutTextXY call: x, y, color, font,
+// size and the text in CP437, leading spaces included. The same type is what
+// a screen reports of its lines, so a page is reported as it is stored.
+using ArticleLine = platform::TextLine;
 
 struct ArticlePage {
   std::int16_t indicator_x;

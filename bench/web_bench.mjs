@@ -1,18 +1,21 @@
 // Benchmarks of the web edition in headless Chromium (needs `npm ci` in
-// tests/browser and a built site):
+// tests/browser, for Lighthouse also in bench, and a built site):
 //
 //   node bench/web_bench.mjs [SITE]        RUNS=5 IDLE_SECONDS=10 by default
 //
 // Prints one table: the size of the folder, navigation to the title shown,
 // the processor time of the page's renderer while a page waits (music off
-// and on), and a click on the next-page arrow to the new page on the canvas.
+// and on), a click on the next-page arrow and the previous-page key to the
+// new page on the canvas, the size of an article's text on a phone, the picture
+// on a 1920 x 1080 screen as console lines arrive, in full screen and not,
+// and Lighthouse's accessibility and best-practices scores.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
-import { launchChromium } from '../tests/browser/chromium.mjs';
+import { findChromium, launchChromium } from '../tests/browser/chromium.mjs';
 import { startServer } from '../tests/browser/site_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -23,15 +26,30 @@ const clockTicks = 100;  // USER_HZ of /proc/PID/stat on Linux
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-// Records when the canvas receives a picture and when a button goes down.
+// Records when a picture reaches the screen and when a button or key goes
+// down. The picture is the canvas's own, or, between whole steps of scale,
+// the smoothed copy that the page draws over it.
 function watchCanvas() {
   window.rix4Bench = { pictures: [], presses: [] };
+  const smoothing = () => document.body.classList.contains('smooth');
+  let copyDue = false;  // a picture on the canvas that the copy has not taken yet
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
-    window.rix4Bench.pictures.push(performance.now());
+    if (smoothing()) copyDue = true;
+    else window.rix4Bench.pictures.push(performance.now());
   };
-  window.addEventListener('mousedown', () => window.rix4Bench.presses.push(performance.now()), true);
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+    draw.apply(this, args);
+    if (this.canvas.id === 'smooth' && copyDue) {
+      copyDue = false;
+      window.rix4Bench.pictures.push(performance.now());
+    }
+  };
+  for (const type of ['mousedown', 'keydown']) {
+    window.addEventListener(type, () => window.rix4Bench.presses.push(performance.now()), true);
+  }
 }
 
 function cpuSeconds(pid) {
@@ -57,10 +75,134 @@ async function at(page, x, y) {
   return { x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480 };
 }
 
+// The time from each press to the next picture on the canvas, over `runs`.
+async function pressToPicture(page, press) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const before = await page.evaluate(() => window.rix4Bench.pictures.length);
+    await press();
+    await page.waitForFunction((n) => window.rix4Bench.pictures.length > n, { polling: 5 }, before);
+    times.push(await page.evaluate((n) => {
+      const b = window.rix4Bench;
+      return b.pictures.find((t, k) => k >= n && t >= b.presses.at(-1)) - b.presses.at(-1);
+    }, before));
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return median(times);
+}
+
+const screenShown = (page, name) =>
+  page.waitForFunction((n) => document.getElementById('canvas').getAttribute('aria-label') === n, { polling: 20 }, name);
+
+// The smallest font size of the text view's words on a 390 x 844 phone, on
+// every page of two articles, one with a table.
+async function phoneText(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(url);
+  await screenShown(page, 'RIX #4, címlap');
+  await page.touchscreen.tap(195, 140);
+  await screenShown(page, 'Tartalomjegyzék');
+  let smallest = Infinity;
+  for (const entry of [36, 25]) {
+    await page.evaluate((n) => document.querySelector(`button[data-action="entry"][data-number="${n}"]`).click(), entry);
+    await page.waitForFunction(() => /1\/\d+ oldal$/.test(document.getElementById('canvas').getAttribute('aria-label')));
+    for (;;) {
+      smallest = Math.min(smallest, await page.evaluate(() => Math.min(...[...document.querySelectorAll('#text *')]
+        .filter((e) => [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()))
+        .map((e) => parseFloat(getComputedStyle(e).fontSize)))));
+      const next = await page.$('#actions button[data-action="next"]');
+      if (!next) break;
+      const name = await page.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+      await next.click();
+      await page.waitForFunction((n) => document.getElementById('canvas').getAttribute('aria-label') !== n, {}, name);
+    }
+    await page.keyboard.press('Escape');
+    await screenShown(page, 'Tartalomjegyzék');
+  }
+  const width = await page.$eval('#canvas', (c) => c.getBoundingClientRect().width);
+  await page.close();
+  return { smallest, width };
+}
+
+// The picture's size on a 1920 x 1080 screen whenever a console line comes,
+// as five changes of tune bring five, in the window and in full screen.
+async function steadyPicture(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1920, height: 1080 });
+  await page.goto(url);
+  await screenShown(page, 'RIX #4, címlap');
+  await page.keyboard.press('Enter');
+  await screenShown(page, 'Tartalomjegyzék');
+  await page.evaluate(() => {
+    window.rix4Sizes = new Set();
+    const canvas = document.getElementById('canvas');
+    new MutationObserver(() => {
+      const box = canvas.getBoundingClientRect();
+      window.rix4Sizes.add(`${box.width} x ${box.height}`);
+    }).observe(document.getElementById('console'), { childList: true });
+  });
+  const sizes = [];
+  for (const full of [false, true]) {
+    if (full) {
+      await page.keyboard.press('F11');
+      await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    await page.evaluate(() => window.rix4Sizes.clear());
+    const lines = await page.$$eval('#console div', (d) => d.length);
+    await page.keyboard.press('m');
+    await screenShown(page, 'Zene beállítás');
+    for (const choice of ['2', '1', '2', '1', '2']) await page.keyboard.press(choice);
+    await page.waitForFunction((n) => document.querySelectorAll('#console div').length >= n + 5, {}, lines);
+    await page.keyboard.press('Backspace');
+    await screenShown(page, 'Tartalomjegyzék');
+    const all = await page.evaluate(() => [...window.rix4Sizes]);
+    const count = (await page.$$eval('#console div', (d) => d.length)) - lines;
+    sizes.push(`${all.join(', ')}${full ? ' in full screen' : ''} (${count} lines)`);
+  }
+  await page.close();
+  return sizes.join('; ');
+}
+
+// Lighthouse's accessibility and best-practices scores of the page, for a
+// phone and for a desktop; null when Lighthouse is not installed.
+async function lighthouseScores(url) {
+  let lighthouse, launcher, desktop;
+  try {
+    lighthouse = (await import('lighthouse')).default;
+    launcher = await import('chrome-launcher');
+    desktop = (await import('lighthouse/core/config/desktop-config.js')).default;
+  } catch {
+    return null;
+  }
+  process.env.CHROME_PATH ??= findChromium();
+  const flags = ['--headless=new', '--disable-gpu', '--no-first-run'];
+  if (process.getuid?.() === 0) flags.push('--no-sandbox');
+  const chrome = await launcher.launch({ chromeFlags: flags });
+  try {
+    const scores = [];
+    for (const config of [undefined, desktop]) {
+      const { lhr } = await lighthouse(url, {
+        port: chrome.port, onlyCategories: ['accessibility', 'best-practices'], logLevel: 'error',
+      }, config);
+      scores.push(`${lhr.categories.accessibility.score * 100} and ${lhr.categories['best-practices'].score * 100}`);
+    }
+    return scores;
+  } finally {
+    await chrome.kill();
+  }
+}
+
 async function main() {
-  const files = ['rix4.wasm', 'rix4.js', 'rix4_1.s3m', 'rix4_2.s3m'].map((f) => fs.readFileSync(path.join(site, f)));
-  const raw = files.reduce((n, f) => n + f.length, 0);
-  const gzipped = files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0);
+  // The program and the tunes, and the page around them, each as served and gzipped.
+  const sizes = (names) => {
+    const files = names.map((f) => fs.readFileSync(path.join(site, f)));
+    return [files.reduce((n, f) => n + f.length, 0), files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0)];
+  };
+  const program = ['rix4.wasm', 'rix4.js', 'rix4_1.s3m', 'rix4_2.s3m'];
+  const [raw, gzipped] = sizes(program);
+  const [pageRaw, pageGzipped] = sizes(fs.readdirSync(site).filter((f) => !program.includes(f)));
 
   const server = await startServer(site);
   const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
@@ -93,7 +235,7 @@ async function main() {
     await page.close();
   }
 
-  // Next-page clicks on a long article: press to the picture on the canvas.
+  // Next-page clicks and keys on a long article: press to the picture on the canvas.
   const page = await open('?args=x+-s5');
   await page.keyboard.press('Space');
   await new Promise((r) => setTimeout(r, 500));
@@ -101,20 +243,20 @@ async function main() {
   await page.mouse.click(entry.x, entry.y);
   await new Promise((r) => setTimeout(r, 300));
   const next = await at(page, 120, 440);
-  const turnMs = [];
-  for (let i = 0; i < runs; i++) {
-    const before = await page.evaluate(() => window.rix4Bench.pictures.length);
+  const turnMs = await pressToPicture(page, async () => {
     await page.mouse.move(next.x, next.y);
     await page.mouse.down();
     await page.mouse.up();
-    await page.waitForFunction((n) => window.rix4Bench.pictures.length > n, { polling: 5 }, before);
-    turnMs.push(await page.evaluate((n) => {
-      const b = window.rix4Bench;
-      return b.pictures.find((t, k) => k >= n && t >= b.presses.at(-1)) - b.presses.at(-1);
-    }, before));
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  });
+  // Back again with the key, so that the pages last for both (27 pages).
+  const keyMs = await pressToPicture(page, () => page.keyboard.press('ArrowLeft'));
+  await page.close();
+
+  const url = `${server.url}/index.html`;
+  const phone = await phoneText(browser, `${url}?args=x+-s5`);
+  const steady = await steadyPicture(browser, url);
   await browser.close();
+  const lighthouse = await lighthouseScores(url);
   await server.close();
 
   const kB = (n) => `${(n / 1000).toFixed(0)} kB`;
@@ -122,10 +264,15 @@ async function main() {
   console.log('| Measure (median) | Value | Goal |');
   console.log('|---|---|---|');
   console.log(`| size of the folder (wasm + js + tunes) | ${kB(raw)}, ${kB(gzipped)} gzipped | ≤ 1500 kB, ≤ 700 kB gzipped |`);
+  console.log(`| the page around it (index.html, page.js, its icon) | ${kB(pageRaw)}, ${kB(pageGzipped)} gzipped | ≤ 40 kB, ≤ 12 kB gzipped |`);
   console.log(`| navigation to title shown | ${median(titleMs).toFixed(0)} ms | ≤ 200 ms |`);
   console.log(`| renderer processor, page waiting ${idleSeconds} s, music off | ${idle.off.toFixed(2)} % | ≤ 1 % of a core |`);
   console.log(`| renderer processor, page waiting ${idleSeconds} s, music on | ${idle.on.toFixed(2)} % | ≤ 3 % of a core |`);
-  console.log(`| next-page click to the new page on the canvas | ${median(turnMs).toFixed(1)} ms | the next animation frame (16.7 ms) |`);
+  console.log(`| next-page click to the new page on the canvas | ${turnMs.toFixed(1)} ms | the next animation frame (16.7 ms) |`);
+  console.log(`| previous-page key (←) to the new page on the canvas | ${keyMs.toFixed(1)} ms | the next animation frame (16.7 ms) |`);
+  console.log(`| text of an article page on a 390 x 844 phone (picture ${phone.width} px wide) | ${phone.smallest} CSS px at the smallest | at least 16 CSS px |`);
+  console.log(`| picture on a 1920 x 1080 screen as console lines arrive | ${steady} | 1280 x 960 whatever the console holds |`);
+  console.log(`| Lighthouse accessibility and best practices, phone; desktop | ${lighthouse ? lighthouse.join('; ') : 'not measured: npm ci in bench'} | 100 and 100 |`);
 }
 
 main().catch((error) => {

@@ -13,19 +13,7 @@ std::string RightTrimmed(std::string_view s) {
   return std::string(s);
 }
 
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
-
 }  // namespace
-
-std::string ScreenTextToUtf8(std::string_view cp437) {
-  std::string text = platform::Cp437ToUtf8(cp437);
-  ReplaceAll(text, "\u00f4", "\u0151");  // ô -> ő
-  ReplaceAll(text, "\u00fb", "\u0171");  // û -> ű
-  return text;
-}
 
 std::vector<TextRow> PageText(const ArticlePage& page) {
   std::vector<const ArticleLine*> lines;

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "articles/article.h"
+#include "platform/cp437.h"
 
-// CP437 screen text as UTF-8, with the double-acute letters back: on screen
-// ô and û stand in for ő and ű, which the character set lacks.
-std::string ScreenTextToUtf8(std::string_view cp437);
+// CP437 screen text as UTF-8, with the double-acute letters back, as the web
+// edition's text view shows it too.
+using platform::ScreenTextToUtf8;
 
 // One row of a page's text, trailing spaces dropped; an empty row is a row
 // of the body grid that nothing is drawn on.

@@ -48,4 +48,15 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::string ScreenTextToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 2);
+  for (char ch : cp437) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    const char32_t c = b == 0x93 ? U'\u0151' : b == 0x96 ? U'\u0171' : kCp437ToUnicode[b];  // ô -> ő, û -> ű
+    AppendUtf8(out, b < 0x20 ? char32_t{b} : c);
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -24,6 +24,11 @@ constexpr std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// Screen text as a reader reads it, in UTF-8: on screen ô and û stand in for
+// ő and ű, which the set lacks, and here they are given back. (Ö and Ü stay,
+// as they also stand for themselves.)
+std::string ScreenTextToUtf8(std::string_view cp437);
+
 // Decodes one UTF-8 sequence at s[i] and advances i past it; nullopt, with i
 // left where it was, on a malformed, overlong or surrogate sequence. The one
 // UTF-8 reader of the program and its tools; the _cp437 literal runs it at

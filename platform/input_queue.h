@@ -21,6 +21,16 @@ class InputQueue {
     pending_.push_back(current_);
   }
 
+  // A click made for the reader at (x, y), for instance from a key: the
+  // press and the release as samples of their own. The pointer itself stays
+  // where it is, and so do the other buttons.
+  void Click(int bit, int x, int y) {
+    MouseSample s{static_cast<std::int16_t>(current_.buttons | bit), Clamp(x, kScreenWidth), Clamp(y, kScreenHeight)};
+    pending_.push_back(s);
+    s.buttons = static_cast<std::int16_t>(current_.buttons & ~bit);
+    pending_.push_back(s);
+  }
+
   bool HasPending() const { return !pending_.empty(); }
 
   // The oldest change not yet handed out, or else the current state.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/graphics.h"
+#include "platform/screen_report.h"
 
 namespace platform {
 
@@ -48,6 +49,11 @@ class Machine {
 
   // One console line, already in UTF-8.
   virtual void WriteLine(std::string_view utf8) = 0;
+
+  // What the screen now shows (see screen_report.h). The report and the
+  // texts it points to last only for the call. A binding with no use for
+  // it ignores it.
+  virtual void ShowScreen(const ScreenReport& /*report*/) {}
 
   // Command-line argument k (1 = the first after the program name).
   virtual int ArgumentCount() = 0;

@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/process.h"
+#include "platform/screen_report.h"
 
 namespace platform {
 
@@ -59,6 +60,8 @@ std::optional<std::string> GetEnvironment(std::string_view name) { return Curren
 void ExitProgram(int code) { throw platform::ProgramExit{code}; }
 
 bool KeyPressed() { return CurrentMachine().KeyWaiting(); }
+
+void ReportScreen(const platform::ScreenReport& report) { CurrentMachine().ShowScreen(report); }
 
 std::int16_t MouseDriverReset() {
   const bool present = CurrentMachine().HasPointer();

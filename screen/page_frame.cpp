@@ -96,3 +96,11 @@ void DrawPageIndicator(int x, std::string_view indicator) {
   SetColor(7);
   OutTextXY(x, 55, indicator);
 }
+
+void DrawTextLines(std::span<const platform::TextLine> lines) {
+  for (const platform::TextLine& line : lines) {
+    SetTextStyle(line.font, kHorizDir, line.size);
+    SetColor(line.color);
+    OutTextXY(line.x, line.y, line.text);
+  }
+}

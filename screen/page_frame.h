@@ -2,8 +2,10 @@
 // The page frame and button bar that every screen but the title shares.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "platform/screen_report.h"
 #include "screen/mouse.h"
 
 inline constexpr HotRect kPreviousPageButton{30, 70, 420, 460};
@@ -27,3 +29,11 @@ struct ScreenTitle {
 // indicator in the page box (small font, size 6, light grey, y 55).
 void DrawPageTitle(int x, std::string_view title);
 void DrawPageIndicator(int x, std::string_view indicator);
+
+// Lines of body text, each in its own font, size and colour, in order.
+void DrawTextLines(std::span<const platform::TextLine> lines);
+
+// A hot rectangle as a screen reports it.
+constexpr platform::ReportedArea AreaOf(platform::AreaAction action, const HotRect& r, int number = 0) {
+  return {.action = action, .number = number, .x1 = r.x1, .x2 = r.x2, .y1 = r.y1, .y2 = r.y2};
+}

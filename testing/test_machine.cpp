@@ -36,6 +36,20 @@ void TestMachine::WriteLine(std::string_view utf8) {
   events.push_back("console: " + std::string(utf8));
 }
 
+void TestMachine::ShowScreen(const ScreenReport& report) {
+  RecordedScreen screen{report.kind, std::string(report.title), report.entry, report.page, report.pages, {}, {}};
+  for (const ReportedArea& a : report.areas)
+    screen.areas.push_back({a.action, a.number, a.x1, a.x2, a.y1, a.y2, std::string(a.label), std::string(a.author),
+                            std::string(a.group)});
+  for (const TextLine& l : report.lines)
+    screen.lines.push_back({l.x, l.y, l.color, l.font, l.size, std::string(l.text)});
+  if (keep_screens) {
+    screens.push_back(screen);
+    screens_at_step.push_back(next_step);
+  }
+  last_screen = std::move(screen);
+}
+
 std::optional<std::string> TestMachine::Environment(std::string_view name) {
   auto it = environment.find(std::string(name));
   if (it == environment.end()) return std::nullopt;

@@ -24,6 +24,27 @@ struct ScriptStep {
 // Thrown when the program reads the mouse past the end of its script.
 struct ScriptEnded {};
 
+// A screen's report as the machine keeps it, its texts copied (CP437).
+struct RecordedScreen {
+  struct Area {
+    AreaAction action;
+    int number;
+    std::int16_t x1, x2, y1, y2;
+    std::string label, author, group;
+  };
+  struct Line {
+    std::int16_t x, y;
+    std::uint8_t color, font, size;
+    std::string text;
+    friend bool operator==(const Line&, const Line&) = default;
+  };
+  ScreenKind kind;
+  std::string title;
+  int entry, page, pages;
+  std::vector<Area> areas;
+  std::vector<Line> lines;
+};
+
 class TestMachine final : public Machine {
  public:
   // What the machine has.
@@ -39,6 +60,13 @@ class TestMachine final : public Machine {
   bool display_open = false;
   int mouse_reads = 0;
   std::size_t next_step = 0;
+  // The last screen report; with keep_screens, every one in `screens`, in
+  // order, with the mouse step each came before in `screens_at_step` (a
+  // screen drawn in answer to step i reports before step i + 1 is read).
+  std::optional<RecordedScreen> last_screen;
+  bool keep_screens = false;
+  std::vector<RecordedScreen> screens;
+  std::vector<std::size_t> screens_at_step;
 
   // Called whenever the display shows a new picture (a changed frame or a
   // change of the cursor), before the program waits for input.
@@ -60,6 +88,7 @@ class TestMachine final : public Machine {
   bool KeyWaiting() override { return key_waiting_; }
   bool QuitRequested() override { return quit_; }
   void WriteLine(std::string_view utf8) override;
+  void ShowScreen(const ScreenReport& report) override;
   int ArgumentCount() override { return static_cast<int>(arguments.size()); }
   std::string Argument(int k) override { return arguments.at(static_cast<std::size_t>(k - 1)); }
   std::optional<std::string> Environment(std::string_view name) override;

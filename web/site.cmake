@@ -1,5 +1,6 @@
 # The web edition: one static folder, build-web/site/ by default, holding
-# the page, the program (rix4.js and rix4.wasm) and the two tunes.
+# the page (index.html, page.js, its icon), the program (rix4.js and
+# rix4.wasm) and the two tunes.
 
 set(RIX4_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the web edition is assembled")
 file(MAKE_DIRECTORY ${RIX4_SITE_DIR})
@@ -35,9 +36,18 @@ add_custom_command(
   COMMENT "Composing rix4_1.s3m and rix4_2.s3m for the web edition"
   VERBATIM)
 add_custom_command(
-  OUTPUT ${RIX4_SITE_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${RIX4_SITE_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
+  OUTPUT ${RIX4_SITE_DIR}/index.html ${RIX4_SITE_DIR}/page.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
+          ${RIX4_SITE_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
+  VERBATIM)
+# The tab's icon is the program's own, drawn as the menu's is.
+add_custom_command(
+  OUTPUT ${RIX4_SITE_DIR}/rix4-32.png
+  COMMAND rix4-icon ${RIX4_SITE_DIR} 32
+  DEPENDS rix4-icon
+  COMMENT "Drawing the web edition's icon"
   VERBATIM)
 add_custom_target(rix4_site ALL DEPENDS ${RIX4_SITE_DIR}/rix4_1.s3m ${RIX4_SITE_DIR}/rix4_2.s3m
-                                       ${RIX4_SITE_DIR}/index.html rix4)
+                                       ${RIX4_SITE_DIR}/index.html ${RIX4_SITE_DIR}/page.js
+                                       ${RIX4_SITE_DIR}/rix4-32.png rix4)

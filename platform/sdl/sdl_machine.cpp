@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -21,6 +22,24 @@
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/quit_events.h"
 #include "platform/sdl/system_windows.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page's side of the screen report and of the picture. JavaScript bodies,
+// which clang-format would mangle as C++.
+// clang-format off
+EM_JS(void, rix4_report_screen, (const char* json), {
+  if (Module.rix4Screen) Module.rix4Screen(JSON.parse(UTF8ToString(json)));
+});
+EM_JS(void, rix4_picture_shown, (), {
+  if (Module.rix4Shown) Module.rix4Shown();
+});
+// clang-format on
+
+// The page's way in: its keys and swipes become clicks here.
+extern "C" EMSCRIPTEN_KEEPALIVE void rix4_click(int buttons, int x, int y) { platform::QueueClick(buttons, x, y); }
+#endif
 
 namespace platform {
 
@@ -158,7 +177,22 @@ bool InitVideoWithoutCompose() {
 #endif
 }
 
+// The SDL event that carries a click made for the reader.
+Uint32 ClickEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
 }  // namespace
+
+void QueueClick(int buttons, int x, int y) {
+  SDL_Event e{};
+  e.type = ClickEvent();
+  e.user.code = buttons;
+  e.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(x));
+  e.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(y));
+  SDL_PushEvent(&e);
+}
 
 SdlMachine::SdlMachine(int argc, char** argv) {
 #ifdef _WIN32
@@ -197,8 +231,18 @@ bool SdlMachine::InitVideo() {
     // mouse read does that already, and only its wait may put the program
     // aside (see web/asyncify.json).
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    // In a page a touch is the browser's and the page's (see web/page.js: a
+    // tap is a click, a swipe turns the page, a pinch zooms), and so is the
+    // wheel, which the program never reads: over the picture it scrolls the
+    // page, and a trackpad's pinch zooms it. SDL would otherwise make clicks
+    // of its own from every touch and hold back the browser's default.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 #endif
     video_ok_ = InitVideoWithoutCompose();
+#ifdef __EMSCRIPTEN__
+    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_MOUSEWHEEL})
+      SDL_EventState(type, SDL_IGNORE);
+#endif
     // Without a window system SDL falls back to a driver that draws into
     // memory and reports a display nobody sees; the program would wait there
     // for a key forever. Such a driver counts only when it was asked for.
@@ -308,6 +352,7 @@ void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
                           static_cast<Uint8>(from[x]));
   }
   SDL_UpdateWindowSurface(window_);
+  rix4_picture_shown();
 #else
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -328,6 +373,11 @@ void SdlMachine::ToggleFullscreen() {
 }
 
 void SdlMachine::Handle(const SDL_Event& e) {
+  if (e.type == ClickEvent()) {
+    input_.Click(e.user.code, static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data1)),
+                 static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data2)));
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
@@ -422,6 +472,10 @@ void SdlMachine::WriteLine(std::string_view utf8) {
   std::fflush(stdout);
   std::clearerr(stdout);
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlMachine::ShowScreen(const ScreenReport& report) { rix4_report_screen(ScreenReportJson(report).c_str()); }
+#endif
 
 std::optional<std::string> SdlMachine::Environment(std::string_view name) {
 #ifdef _WIN32

@@ -15,6 +15,13 @@ union SDL_Event;
 
 namespace platform {
 
+// A click made for the reader by the page around the program (the web
+// edition's keys and swipes), at frame pixel (x, y); buttons: 1 left, 2 right,
+// 4 middle. It reaches the program as mouse samples through the pointer's own
+// path, one press acting once, and wakes a mouse read that waits. The pointer
+// stays where it is.
+void QueueClick(int buttons, int x, int y);
+
 class SdlMachine final : public Machine {
  public:
   SdlMachine(int argc, char** argv);
@@ -33,6 +40,10 @@ class SdlMachine final : public Machine {
   int ArgumentCount() override { return static_cast<int>(arguments_.size()); }
   std::string Argument(int k) override { return arguments_.at(static_cast<std::size_t>(k - 1)); }
   std::optional<std::string> Environment(std::string_view name) override;
+#ifdef __EMSCRIPTEN__
+  // Hands the report to the page (see web/page.js).
+  void ShowScreen(const ScreenReport& report) override;
+#endif
 
  private:
   bool InitVideo();

@@ -18,6 +18,7 @@ import { fileURLToPath } from 'node:url';
 
 import { readPng } from '../site/png.mjs';
 import { launchChromium } from './chromium.mjs';
+import { launchFirefox } from './firefox.mjs';
 import { startServer } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -152,72 +153,86 @@ async function at(page, x, y) {
   return { x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480 };
 }
 
+// A place on the page below the picture, where the pointer draws no arrow.
+async function offPicture(page) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  return box ? { x: 1, y: box.y + box.height + 4 } : { x: 1, y: 1 };
+}
+
 async function click(page, x, y, button = 'left') {
   const p = await at(page, x, y);
   await page.mouse.move(p.x, p.y);
   await page.mouse.down({ button });
   await page.mouse.up({ button });
   // Off the picture again, so that the arrow leaves the canvas for comparing.
-  await page.mouse.move(1, 1);
+  const off = await offPicture(page);
+  await page.mouse.move(off.x, off.y);
 }
 
 const consoleLines = (page) =>
   page.$$eval('#console div', (divs) => divs.map((d) => d.textContent));
 
+let server;
+let pictures;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'rix4.wasm')), `no web edition in ${site}; run ./web.sh build`);
+  pictures = referencePictures();
+  server = await startServer(site);
+});
+after(async () => {
+  await server?.close();
+  if (pictures) fs.rmSync(pictures, { recursive: true, force: true });
+});
+
+async function open(browser, query = '', { variant = '', viewport = { width: 1100, height: 900 }, mouse = true } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(tapAudioOutput);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  // The pointer starts below the picture: over it, the arrow would be drawn.
+  if (mouse) await page.mouse.move(1, viewport.height - 1);
+  await page.goto(`${server.url}${variant}/index.html${query}`);
+  page.errors = errors;
+  return page;
+}
+
+// rows: the part of the picture to compare, first and last row.
+async function expectPicture(page, name, rows = [0, 479]) {
+  const file = path.join(pictures, `${name}.png`);
+  const png = fs.readFileSync(file).toString('base64');
+  const { palette } = readPng(file);
+  // The picture settles within a frame or two of the click.
+  let result;
+  for (let tries = 0; tries < 40; tries++) {
+    result = await compareInPage(page, png, palette, rows);
+    if (result.differing === 0) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const seen = path.join(os.tmpdir(), `rix4-web-${name}.png`);
+  const url = await page.evaluate(() => document.getElementById('canvas').toDataURL());
+  fs.writeFileSync(seen, Buffer.from(url.split(',')[1], 'base64'));
+  assert.fail(`${name}: ${JSON.stringify(result)}; the canvas is in ${seen}`);
+}
+
+const canvasShown = (page) =>
+  waitFor(page, () => {
+    const c = document.getElementById('canvas');
+    return c.width === 640 && !document.body.classList.contains('ended') && window.Module?.calledRun;
+  }, 'the picture');
+
 describe('web edition', () => {
   let browser;
-  let server;
-  let pictures;
 
   before(async () => {
-    assert.ok(fs.existsSync(path.join(site, 'rix4.wasm')), `no web edition in ${site}; run ./web.sh build`);
-    pictures = referencePictures();
-    server = await startServer(site);
     browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   });
   after(async () => {
     await browser?.close();
-    await server?.close();
-    if (pictures) fs.rmSync(pictures, { recursive: true, force: true });
   });
 
-  async function open(query = '', variant = '') {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1100, height: 900 });
-    await page.evaluateOnNewDocument(tapAudioOutput);
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e));
-    await page.goto(`${server.url}${variant}/index.html${query}`);
-    page.errors = errors;
-    return page;
-  }
-
-  // rows: the part of the picture to compare, first and last row.
-  async function expectPicture(page, name, rows = [0, 479]) {
-    const file = path.join(pictures, `${name}.png`);
-    const png = fs.readFileSync(file).toString('base64');
-    const { palette } = readPng(file);
-    // The picture settles within a frame or two of the click.
-    let result;
-    for (let tries = 0; tries < 40; tries++) {
-      result = await compareInPage(page, png, palette, rows);
-      if (result.differing === 0) return;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    const seen = path.join(os.tmpdir(), `rix4-web-${name}.png`);
-    const url = await page.evaluate(() => document.getElementById('canvas').toDataURL());
-    fs.writeFileSync(seen, Buffer.from(url.split(',')[1], 'base64'));
-    assert.fail(`${name}: ${JSON.stringify(result)}; the canvas is in ${seen}`);
-  }
-
-  const canvasShown = (page) =>
-    waitFor(page, () => {
-      const c = document.getElementById('canvas');
-      return c.width === 640 && !document.body.classList.contains('ended') && window.Module?.calledRun;
-    }, 'the picture');
-
   it('shows the screens as the native program draws them, and the mouse drives them', async () => {
-    const page = await open();
+    const page = await open(browser);
     await canvasShown(page);
     await expectPicture(page, 'title');
     assert.deepEqual((await consoleLines(page)).slice(0, 2), ['■ Egérvezérlô detektálva', '■ VGA detektálva']);
@@ -237,7 +252,8 @@ describe('web edition', () => {
       const [r, gr, b] = g.getImageData(451, 242, 1, 1).data;
       return r === 255 && gr === 255 && b === 255;
     }, 'the arrow under the pointer');
-    await page.mouse.move(1, 1);
+    const off = await offPicture(page);
+    await page.mouse.move(off.x, off.y);
     await expectPicture(page, 'contents');
 
     // "Hogyan írj cikket", four pages: one page per click, either way.
@@ -275,8 +291,31 @@ describe('web edition', () => {
     await page.close();
   });
 
+  // A pinch with the fingers needs only that no touch is held back, which
+  // the phone walk checks in both browsers; headless Chromium can pinch as a
+  // trackpad does, with the wheel, which the program must not hold back
+  // either. And the wheel over the picture scrolls the page.
+  it('lets a pinch or the wheel over the picture zoom or scroll the page', async () => {
+    const page = await open(browser, '?args=x+-s5', {
+      viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, mouse: false,
+    });
+    await canvasShown(page);
+    const centre = await at(page, 320, 240);
+    await page.mouse.click(centre.x, centre.y);  // to the contents, a long page
+    await waitFor(page, () => document.getElementById('canvas').getAttribute('aria-label') === 'Tartalomjegyzék',
+                  'the contents');
+    await page.mouse.wheel({ deltaY: 200 });
+    await waitFor(page, () => window.scrollY > 0, 'the page scrolled');
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.synthesizePinchGesture', { ...centre, scaleFactor: 2.5, gestureSourceType: 'mouse' });
+    await waitFor(page, () => window.visualViewport.scale > 2, 'the page zoomed in');
+    assert.ok(await page.$eval('body', (b) => b.classList.contains('zoomed')), 'while zoomed a swipe pans');
+    await page.close();
+  });
+
   it('plays the music, and choice 2 plays the other tune', async () => {
-    const page = await open('?args=x+-s4');
+    const page = await open(browser, '?args=x+-s4');
     await canvasShown(page);
     await page.keyboard.press('Space');
     await expectPicture(page, 'contents');
@@ -309,7 +348,7 @@ describe('web edition', () => {
   });
 
   it('ends an invalid PULVO as the native program does', async () => {
-    const page = await open('?PULVO=-s9');
+    const page = await open(browser, '?PULVO=-s9');
     await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
     const lines = await consoleLines(page);
     assert.equal(lines.at(-1), 'Error: Illegal Sound Device');
@@ -334,7 +373,7 @@ describe('web edition', () => {
       ['?PULVO=%3Cimg+src%3Dx+onerror%3Dalert(1)%3E%FF+-s5', null],
     ];
     for (const [query, last] of cases) {
-      const page = await open(query);
+      const page = await open(browser, query);
       if (last === null) {
         await canvasShown(page);
         await expectPicture(page, 'title');
@@ -373,18 +412,344 @@ describe('web edition', () => {
   });
 
   it('reports a missing tune and a damaged program in the page', async () => {
-    const page = await open('?args=x+-s5', '/without-rix4_1.s3m');
+    const page = await open(browser, '?args=x+-s5', { variant: '/without-rix4_1.s3m' });
     await canvasShown(page);
     await page.keyboard.press('Space');
     await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
     assert.equal((await consoleLines(page)).at(-1), 'Error: File does not exist');
+    assert.ok(await page.$eval('#console div:last-child', (d) => d.classList.contains('problem')));
+    assert.ok(await page.$eval('#drawer', (d) => d.classList.contains('open')), 'an error line opens the console');
     assert.ok(await page.$eval('#restart', (b) => b.offsetWidth > 0));
     await page.close();
 
-    const broken = await open('', '/truncated-rix4.wasm');
+    const broken = await open(browser, '', { variant: '/truncated-rix4.wasm' });
     await waitFor(broken, () => document.body.classList.contains('ended'), 'the load failure');
     const text = (await consoleLines(broken)).join('\n');
     assert.match(text, /rix4\.wasm/);
     await broken.close();
   });
 });
+
+// ---- the readers without a mouse, in Chromium and in Firefox ----------------
+
+// The words of each page of article `entry`, as its source holds them: the
+// text view gives ô and û back as ő and ű, and shows Ő and Ű as the screen
+// does (Ö, Ü).
+function sourcePages(entry) {
+  const dir = path.join(root, 'articles/texts');
+  const file = fs.readdirSync(dir).find((f) => f.startsWith(`${String(entry).padStart(2, '0')}-`));
+  const pages = [];
+  for (const raw of fs.readFileSync(path.join(dir, file), 'utf8').split('\n')) {
+    if (raw.startsWith('@page')) pages.push([]);
+    else if (!raw.startsWith('#') && !raw.startsWith('@') && raw.includes('|')) pages.at(-1).push(raw.slice(raw.indexOf('|') + 1));
+  }
+  const asShown = (s) => s.replace(/Ő/g, 'Ö').replace(/Ű/g, 'Ü').replace(/ô/g, 'ő').replace(/û/g, 'ű');
+  return pages.map((lines) => wordsOf(asShown(lines.join(' '))));
+}
+const wordsOf = (s) => s.split(/\s+/).filter((w) => w !== '');
+
+// The text view now: its words below the "k/n. oldal" line, and the smallest
+// font size any of its text is drawn in.
+const textView = (page) => page.evaluate(() => {
+  const blocks = [...document.querySelectorAll('#text > :not(.page-of)')];
+  const sizes = [...document.querySelectorAll('#text, #text *')]
+    .filter((e) => [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()))
+    .map((e) => parseFloat(getComputedStyle(e).fontSize));
+  return { words: blocks.map((b) => b.innerText).join(' '), smallest: Math.min(...sizes) };
+});
+
+async function expectPageText(page, entry, k) {
+  const view = await textView(page);
+  assert.deepEqual(wordsOf(view.words), sourcePages(entry)[k - 1], `the words of page ${k} of entry ${entry}`);
+  assert.ok(view.smallest >= 16, `text at ${view.smallest} CSS pixels`);
+}
+
+// The picture is named after the screen, and the live region says it.
+const waitScreen = (page, name) =>
+  waitFor(page, (n) => document.getElementById('canvas').getAttribute('aria-label') === n &&
+                       document.getElementById('announce').textContent === n, `the screen "${name}"`, 15000, name);
+
+// Counts the reports the page has from the program from now on.
+const countReports = (page) => page.evaluate(() => {
+  if (!('rix4Reports' in window)) {
+    const shown = Module.rix4Screen;
+    Module.rix4Screen = (r) => {
+      window.rix4Reports++;
+      shown(r);
+    };
+  }
+  window.rix4Reports = 0;
+});
+
+const axeSource = fs.readFileSync(path.join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
+async function expectNoViolations(page, what) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: axeSource });
+  const { violations } = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), [],
+                   `axe on ${what}`);
+}
+
+// The highlight on the picture covers a hot rectangle (frame coordinates).
+async function expectHighlight(page, [x1, x2, y1, y2]) {
+  const a = await at(page, x1 - 0.5, y1 - 0.5);
+  const b = await at(page, x2 - 0.5, y2 - 0.5);
+  const box = await page.$eval('#highlight', (h) => (h.classList.contains('shown') ? h.getBoundingClientRect().toJSON() : null));
+  assert.ok(box, 'a highlight is shown');
+  for (const [seen, wanted] of [[box.x, a.x], [box.y, a.y], [box.right, b.x], [box.bottom, b.y]]) {
+    assert.ok(Math.abs(seen - wanted) < 1.5, `highlight ${JSON.stringify(box)} on ${[x1, x2, y1, y2]}`);
+  }
+}
+
+async function swipe(page, fromX, toX, y) {
+  const a = await at(page, fromX, y);
+  const b = await at(page, toX, y);
+  await page.touchscreen.touchStart(a.x, a.y);
+  for (let i = 1; i <= 6; i++) await page.touchscreen.touchMove(a.x + (b.x - a.x) * i / 6, a.y);
+  await page.touchscreen.touchEnd();
+}
+
+const canvasBox = (page) => page.$eval('#canvas', (c) => JSON.stringify(c.getBoundingClientRect()));
+
+for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-policy=no-user-gesture-required'])],
+                                ['Firefox', launchFirefox]]) {
+  describe(`the web edition without a mouse, in ${engine}`, () => {
+    let browser;
+    before(async () => {
+      browser = await launch();
+    });
+    after(async () => {
+      await browser?.close();
+    });
+
+    it('lets a phone reader read every page: taps, swipes and the words as text', async () => {
+      const page = await open(browser, '', {
+        viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, mouse: false,
+      });
+      await page.evaluate(() => {
+        window.rix4Touch = { held: 0, mice: 0 };
+        document.addEventListener('touchstart', (e) => { if (e.defaultPrevented) window.rix4Touch.held++; });
+        for (const type of ['mousedown', 'mouseup']) document.addEventListener(type, () => window.rix4Touch.mice++, true);
+      });
+      await waitScreen(page, 'RIX #4, címlap');
+      const width = await page.$eval('#canvas', (c) => c.getBoundingClientRect().width);
+      assert.ok(width >= 380, `the picture is ${width} CSS pixels wide`);
+      // Between whole steps the picture shows through its smoothed copy,
+      // which follows every picture the program puts on the canvas: the
+      // bar's corner is black on the title, dark grey on the contents.
+      const shownAt = (x, y) => page.evaluate((fx, fy) => {
+        const smooth = document.getElementById('smooth');
+        const box = smooth.getBoundingClientRect();
+        const canvas = document.getElementById('canvas').getBoundingClientRect();
+        if (getComputedStyle(smooth).display === 'none' || JSON.stringify(box) !== JSON.stringify(canvas)) return null;
+        const k = smooth.width / 640;
+        const [r, g, b] = smooth.getContext('2d').getImageData(Math.floor((fx + 0.5) * k), Math.floor((fy + 0.5) * k), 1, 1).data;
+        return (r << 16) | (g << 8) | b;
+      }, x, y);
+      assert.equal(await shownAt(5, 470), 0x000000);
+      const tap = async (x, y) => {
+        const p = await at(page, x, y);
+        await page.touchscreen.tap(p.x, p.y);
+      };
+
+      await tap(320, 240);
+      await waitScreen(page, 'Tartalomjegyzék');
+      await expectPicture(page, 'contents');
+      assert.equal(await shownAt(5, 470), 0x555555);
+      await tap(475, 299);  // "Goldeneye"
+      await waitScreen(page, 'Goldeneye, 1/3 oldal');
+      await expectPicture(page, 'article-36-01');
+      await expectPageText(page, 36, 1);
+      await swipe(page, 500, 150, 250);  // to the left: the next page
+      await waitScreen(page, 'Goldeneye, 2/3 oldal');
+      await expectPicture(page, 'article-36-02');
+      await expectPageText(page, 36, 2);
+      await swipe(page, 150, 500, 250);
+      await waitScreen(page, 'Goldeneye, 1/3 oldal');
+      await expectPageText(page, 36, 1);
+      await tap(190, 440);  // the house
+      await waitScreen(page, 'Tartalomjegyzék');
+
+      const { held, mice } = await page.evaluate(() => window.rix4Touch);
+      assert.equal(held, 0, 'no touch is held back from the browser, so a pinch zooms');
+      assert.equal(mice, 0, 'a tap is one click, not a second one from the browser\'s mouse events');
+      assert.match(await page.$eval('#stage', (s) => getComputedStyle(s).touchAction), /pinch-zoom/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    it('lets a keyboard reader go everywhere without a pointer, and axe finds nothing', async () => {
+      const page = await open(browser, '', { viewport: { width: 1280, height: 800 }, mouse: false });
+      await page.evaluateOnNewDocument(() => {
+        window.rix4Pointer = [];
+        for (const type of ['pointerdown', 'pointermove', 'mousedown', 'mousemove', 'touchstart', 'wheel']) {
+          window.addEventListener(type, () => window.rix4Pointer.push(type), true);
+        }
+      });
+      await page.reload();
+      const key = (name) => page.keyboard.press(name);
+      await waitScreen(page, 'RIX #4, címlap');
+      await expectPicture(page, 'title');
+      await expectNoViolations(page, 'the title');
+      assert.equal(await page.$eval('#drawer', (d) => getComputedStyle(d).display), 'none',
+                   'the console folds away once the title is up');
+
+      await key('Enter');  // a key the map leaves alone still ends the title's wait
+      await waitScreen(page, 'Tartalomjegyzék');
+      await expectPicture(page, 'contents');
+      await expectNoViolations(page, 'the contents');
+      assert.deepEqual(await page.$$eval('#text h3', (h) => h.map((e) => e.textContent)),
+                       ['RIX Project', 'Komoly dolgok', 'SCENE', 'Humor', 'Szórakozás', 'Games', 'Endsequence']);
+      assert.equal(await page.$$eval('#text li button', (b) => b.length), 41, 'a button for every entry');
+      await key('?');
+      assert.match(await page.$eval('#help', (h) => (h.hidden ? '' : h.innerText)), /Esc.*Enter.*DOS/s);
+      await key('?');
+      assert.ok(await page.$eval('#help', (h) => h.hidden));
+
+      for (let i = 0; i < 5; i++) await key('ArrowDown');
+      await expectHighlight(page, [10, 300, 152, 162]);  // the fifth entry
+      await key('Enter');
+      await waitScreen(page, 'Hogyan írj, 1/4 oldal');
+      await expectPicture(page, 'article-05-01');
+      await expectPageText(page, 5, 1);
+      for (const k of [2, 3, 4]) {
+        await key(k === 3 ? 'PageDown' : 'ArrowRight');
+        await waitScreen(page, `Hogyan írj, ${k}/4 oldal`);
+        await expectPicture(page, `article-05-0${k}`);
+      }
+      await expectPageText(page, 5, 4);
+      await expectNoViolations(page, 'an article page');
+      await countReports(page);
+      await key('ArrowRight');  // the last page has no next arrow
+      await key('ArrowLeft');
+      await waitScreen(page, 'Hogyan írj, 3/4 oldal');
+      assert.equal(await page.evaluate(() => window.rix4Reports), 1, 'only the previous arrow acted');
+      await expectPicture(page, 'article-05-03');
+
+      await key('Escape');  // the house
+      await waitScreen(page, 'Tartalomjegyzék');
+      await expectPicture(page, 'contents', [0, 79]);
+      await key('ArrowDown');
+      await expectHighlight(page, [10, 300, 152, 162]);  // where it was
+      await key('Tab');
+      await expectHighlight(page, [10, 300, 165, 175]);  // on to the sixth
+      await key('ArrowRight');
+      await expectHighlight(page, [330, 620, 152, 162]);  // the right column's nearest row, the first of two
+      await key('ArrowLeft');
+      await expectHighlight(page, [10, 300, 152, 162]);
+
+      await key('m');
+      await waitScreen(page, 'Zene beállítás');
+      await expectPicture(page, 'music');
+      await expectNoViolations(page, 'the music screen');
+      await countReports(page);
+      await key('3');  // no music
+      await waitFor(page, () => window.rix4Reports === 1, 'the music screen drawn again after choice 3');
+      await key('Escape');
+      await waitScreen(page, 'Tartalomjegyzék');
+      await key('d');  // DOS
+      await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
+      assert.equal(await page.$eval('body', (b) => b.dataset.exitCode), '0');
+      await expectNoViolations(page, 'the ended page');
+      assert.notEqual(await page.$eval('#drawer', (d) => getComputedStyle(d).display), 'none', 'the console stays');
+      assert.deepEqual(await page.evaluate(() => window.rix4Pointer), [], 'no pointer event at all');
+
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+      await Promise.all([page.waitForNavigation(), key('Enter')]);
+      await waitScreen(page, 'RIX #4, címlap');
+      assert.deepEqual(await page.evaluate(() => window.rix4Pointer), []);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    it('shows the largest picture that fits: in whole steps where one fills three quarters of it', async () => {
+      const page = await open(browser, '?args=x+-s5', { mouse: false });
+      await waitScreen(page, 'RIX #4, címlap');
+      const cases = [
+        // viewport, device pixel ratio; the picture in CSS pixels, drawn in whole steps, text beside it
+        [[1920, 1080, 1], [1280, 960, true, true]],
+        [[1600, 1000, 1], [1280, 960, true, true]],  // a whole step of 2 keeps 92 % of the area
+        [[1280, 1024, 1], [1280, 960, true, false]],  // no room beside it: the text goes below
+        [[1366, 650, 1], [866, 650, false, true]],  // a whole step would keep 55 %
+        [[1024, 768, 1.25], [1024, 768, true, false]],  // whole device pixels: 2 of them, 1.6 CSS pixels
+        [[844, 390, 3], [520, 390, false, true]],  // a phone on its side: as high as it goes
+        [[390, 844, 3], [390, 292.33, false, false]],  // upright: across the width, the text under it
+      ];
+      for (const [[width, height, deviceScaleFactor], [w, h, whole, side]] of cases) {
+        await page.setViewport({ width, height, deviceScaleFactor });
+        const seen = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+          const box = document.getElementById('canvas').getBoundingClientRect();
+          const classes = document.body.classList;
+          resolve([box.width, box.height, !classes.contains('smooth'), classes.contains('side')]);
+        })));
+        assert.deepEqual(seen.map((v) => (typeof v === 'number' ? Math.round(v * 100) / 100 : v)), [w, h, whole, side],
+                         `${width} x ${height} at ${deviceScaleFactor}`);
+      }
+      await page.close();
+    });
+
+    it('takes the keyboard inside a frame once the picture is clicked', async () => {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1000, height: 800 });
+      await page.goto(`${server.url}/index.html?frame`);  // any page of the same server
+      await page.evaluate((url) => {
+        const button = document.createElement('button');
+        button.textContent = 'the page around it';
+        const frame = document.createElement('iframe');
+        Object.assign(frame, { src: url, width: 900, height: 700, title: 'RIX #4' });
+        document.body.replaceChildren(button, frame);
+      }, `${server.url}/index.html?args=x+-s5`);
+      const frame = await (await page.waitForSelector('iframe')).contentFrame();
+      await frame.waitForFunction(() => document.getElementById('canvas')?.getAttribute('aria-label') === 'RIX #4, címlap');
+      assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY', 'the frame takes no focus by itself');
+      await page.focus('button');
+      const box = await (await frame.$('#canvas')).boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);  // ends the title's wait
+      await frame.waitForFunction(() => document.getElementById('canvas').getAttribute('aria-label') === 'Tartalomjegyzék');
+      assert.equal(await page.evaluate(() => document.activeElement.tagName), 'IFRAME');
+      assert.ok(await frame.evaluate(() => document.hasFocus()));
+      await page.keyboard.press('m');
+      await frame.waitForFunction(() => document.getElementById('canvas').getAttribute('aria-label') === 'Zene beállítás');
+      await page.close();
+    });
+
+    it('keeps the picture at 1280 x 960 on a 1920 x 1080 screen as console lines arrive', async () => {
+      const page = await open(browser, '', { viewport: { width: 1920, height: 1080 } });
+      await waitScreen(page, 'RIX #4, címlap');
+      await page.keyboard.press('Enter');
+      await waitScreen(page, 'Tartalomjegyzék');
+      // Every box the picture has had when a console line arrived.
+      await page.evaluate(() => {
+        window.rix4Boxes = new Set();
+        const canvas = document.getElementById('canvas');
+        new MutationObserver(() => window.rix4Boxes.add(JSON.stringify(canvas.getBoundingClientRect())))
+          .observe(document.getElementById('console'), { childList: true });
+      });
+      const chooseTunes = async () => {
+        const lines = (await consoleLines(page)).length;
+        await page.keyboard.press('m');
+        await waitScreen(page, 'Zene beállítás');
+        for (const choice of ['1', '2', '1']) await page.keyboard.press(choice);
+        await waitFor(page, (n) => document.querySelectorAll('#console div').length >= n + 3, 'three console lines',
+                      15000, lines);
+        await page.keyboard.press('Backspace');  // in full screen the browser takes Esc
+        await waitScreen(page, 'Tartalomjegyzék');
+      };
+      const box = await canvasBox(page);
+      assert.match(box, /"width":1280,"height":960/);
+      await chooseTunes();
+      assert.deepEqual([...await page.evaluate(() => [...window.rix4Boxes])], [box]);
+
+      await page.keyboard.press('F11');
+      await waitFor(page, () => {
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return document.fullscreenElement?.id === 'stage' && box.x === (innerWidth - box.width) / 2;
+      }, 'the picture in the middle of the full screen');
+      const full = await canvasBox(page);
+      assert.match(full, /"width":1280,"height":960/);
+      await page.evaluate(() => window.rix4Boxes.clear());
+      await chooseTunes();
+      assert.deepEqual([...await page.evaluate(() => [...window.rix4Boxes])], [full]);
+      await page.close();
+    });
+  });
+}

@@ -31,6 +31,18 @@ TEST(InputQueue, ButtonsCombineAndPositionsClampToTheFrame) {
   EXPECT_EQ(q.Next(), (platform::MouseSample{2, 639, 10}));
 }
 
+TEST(InputQueue, AClickMadeForTheReaderLeavesThePointerWhereItIs) {
+  platform::InputQueue q;
+  q.Motion(300, 200);
+  q.Click(1, 120, 440);
+  q.Click(1, 900, -1);
+  EXPECT_EQ(q.Next(), (platform::MouseSample{1, 120, 440}));
+  EXPECT_EQ(q.Next(), (platform::MouseSample{0, 120, 440}));
+  EXPECT_EQ(q.Next(), (platform::MouseSample{1, 639, 0}));
+  EXPECT_EQ(q.Next(), (platform::MouseSample{0, 639, 0}));
+  EXPECT_EQ(q.Next(), (platform::MouseSample{0, 300, 200})) << "back to the pointer";
+}
+
 TEST(MouseDriver, AButtonHeldWhenTheCursorIsShownReadsReleasedUntilLetGo) {
   platform::TestMachine m;
   m.script = {{{1, 50, 50}}, {{1, 50, 50}}, {{1, 60, 50}}, {{0, 60, 50}}, {{1, 60, 50}}, {{3, 60, 50}}};

@@ -60,6 +60,19 @@ TEST_F(SdlMachineTest, APressAndAReleaseInOneBatchAreTwoSamples) {
   EXPECT_EQ(right.y, 0);
 }
 
+TEST_F(SdlMachineTest, AClickQueuedForTheReaderIsAPressAndAReleaseWhereverThePointerIs) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 300;
+  motion.motion.y = 200;
+  Push(motion);
+  platform::QueueClick(1, 120, 440);
+  EXPECT_EQ(Read(), (platform::MouseSample{1, 120, 440}));
+  EXPECT_EQ(Read(), (platform::MouseSample{0, 120, 440}));
+  EXPECT_EQ(Read(), (platform::MouseSample{0, 300, 200})) << "the pointer did not move";
+  EXPECT_FALSE(machine.KeyWaiting());
+}
+
 TEST_F(SdlMachineTest, ModifiersAndTheWindowsOwnKeysAreNoKeyButALetterIs) {
   Push(Key(SDLK_LSHIFT));
   Push(Key(SDLK_LCTRL));

@@ -1,0 +1,630 @@
+// The page around the magazine: it fits the picture to the room, shows the
+// console lines in a drawer, and, from what the program reports of each
+// screen it draws (Module.rix4Screen), names the screen for a screen reader,
+// shows the page's words as text, and turns keys, swipes and buttons into the
+// clicks a mouse user makes (Module._rix4_click). The program's own screens
+// and their mouse conduct are untouched.
+'use strict';
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const body = document.body;
+  const stage = $('stage');
+  const canvas = $('canvas');  // SDL finds it by this id
+  const smooth = $('smooth');
+  const highlight = $('highlight');
+  const help = $('help');
+  const panel = $('console');
+  const drawer = $('drawer');
+  const viewTitle = $('view-title');
+  const text = $('text');
+  const actions = $('actions');
+  const restart = $('restart');
+  const announcer = $('announce');
+  const helpButton = $('help-button');
+  const consoleButton = $('console-button');
+  const fullButton = $('full-button');
+
+  const kFrameW = 640;
+  const kFrameH = 480;
+  // Whole steps keep every frame pixel the same size; one is taken when its
+  // picture covers at least three quarters of the area the largest picture
+  // would.
+  const kWholeShare = 0.75;
+  // Narrowest text column beside the picture; with less room it goes below.
+  const kReaderWidth = 320;
+
+  // ---- the picture ---------------------------------------------------------
+
+  // Device pixels per frame pixel, and the picture's size in device pixels.
+  function pictureSize(roomW, roomH, ratio) {
+    const largest = Math.max(Math.min(roomW * ratio / kFrameW, roomH * ratio / kFrameH), 1 / kFrameW);
+    const whole = Math.floor(largest);
+    const useWhole = whole >= 1 && (whole / largest) ** 2 >= kWholeShare;
+    const scale = useWhole ? whole : largest;
+    return { scale, whole: useWhole, w: Math.floor(kFrameW * scale), h: Math.floor(kFrameH * scale) };
+  }
+
+  let picture = { scale: 1, whole: true, w: kFrameW, h: kFrameH, left: 0, top: 0, cssW: kFrameW, cssH: kFrameH };
+  const prescaled = document.createElement('canvas');
+
+  // Between whole steps the picture is drawn "sharp bilinear": first blown up
+  // by the next whole step without smoothing, then brought down to its size
+  // smoothly. Every frame pixel keeps its size and each edge blends over one
+  // device pixel at most, where plain nearest-neighbour would draw some
+  // columns of the 8-pixel letters twice as wide as others, and plain
+  // smoothing would blur every stroke.
+  let pictureShown = false;  // the program has put a picture on the canvas
+  function drawSmooth() {
+    if (picture.whole || !pictureShown) return;
+    if (smooth.width !== picture.w || smooth.height !== picture.h) {
+      smooth.width = picture.w;
+      smooth.height = picture.h;
+    }
+    const k = Math.max(1, Math.ceil(picture.scale));
+    if (prescaled.width !== kFrameW * k) {
+      prescaled.width = kFrameW * k;
+      prescaled.height = kFrameH * k;
+    }
+    const big = prescaled.getContext('2d');
+    big.imageSmoothingEnabled = false;
+    big.drawImage(canvas, 0, 0, prescaled.width, prescaled.height);
+    const g = smooth.getContext('2d');
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    g.drawImage(prescaled, 0, 0, smooth.width, smooth.height);
+  }
+
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement === stage;
+    document.documentElement.classList.toggle('full', full);
+    const vw = document.documentElement.clientWidth;
+    const vh = document.documentElement.clientHeight;
+    const roomW = full ? stage.clientWidth : vw;
+    const roomH = full ? stage.clientHeight : vh;
+    const p = pictureSize(roomW, roomH, ratio);
+    const cssW = p.w / ratio;
+    const cssH = p.h / ratio;
+    // The text goes beside the picture where the picture leaves room for it.
+    const side = !full && vw - cssW >= kReaderWidth;
+    body.classList.toggle('side', side);
+    body.classList.toggle('smooth', !p.whole);
+    let stageW = roomW;
+    let stageH = roomH;
+    if (!full) {
+      stageW = side ? cssW : vw;
+      stageH = side ? vh : cssH;
+      stage.style.width = stageW + 'px';
+      stage.style.height = stageH + 'px';
+    } else {
+      stage.style.width = stage.style.height = '';
+    }
+    const left = Math.round((stageW * ratio - p.w) / 2) / ratio;
+    const top = Math.round((stageH * ratio - p.h) / 2) / ratio;
+    for (const c of [canvas, smooth]) {
+      c.style.left = left + 'px';
+      c.style.top = top + 'px';
+      c.style.width = cssW + 'px';
+      c.style.height = cssH + 'px';
+    }
+    picture = { ...p, left, top, cssW, cssH };
+    drawSmooth();
+    showHighlight(document.activeElement);
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+
+  // The stage itself goes full screen, so that the screen's height holds the
+  // picture; the text and the console stay outside it.
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else stage.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+  }
+  fullButton.addEventListener('click', toggleFullscreen);
+
+  // The program reads the mouse and never lets a press move the focus; inside
+  // an <iframe> the frame would then never get the keyboard.
+  stage.addEventListener('pointerdown', () => {
+    if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
+  }, true);
+  // The right button belongs to the magazine, not to the browser's menu.
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // ---- the console ---------------------------------------------------------
+
+  function setDrawer(open) {
+    drawer.classList.toggle('open', open);
+    consoleButton.setAttribute('aria-expanded', String(open));
+  }
+  consoleButton.addEventListener('click', () => setDrawer(!drawer.classList.contains('open')));
+
+  const kErrorLine = /^(Error: |FATAL: |Runtime error )/;
+  // Every console line as text, never as markup. The drawer lies over the
+  // page, so a line never moves the picture; an error line opens it.
+  function line(text, problem) {
+    const div = document.createElement('div');
+    div.textContent = text;
+    if (problem || kErrorLine.test(text)) {
+      div.className = 'problem';
+      setDrawer(true);
+    }
+    panel.appendChild(div);
+    scrollConsole();
+  }
+  // To the last line, once before the next picture rather than at every line
+  // (each would lay the page out again while the program starts).
+  let scrollDue = false;
+  function scrollConsole() {
+    if (scrollDue) return;
+    scrollDue = true;
+    requestAnimationFrame(() => {
+      scrollDue = false;
+      drawer.scrollTop = drawer.scrollHeight;
+    });
+  }
+
+  // ---- what the program reports ---------------------------------------------
+
+  let screen = null;  // the last report
+  let ended = false;
+  let lastEntry = 0;  // the entry the contents' highlight was last on
+
+  const kActions = {
+    previous: { label: 'Előző oldal', keys: 'ArrowLeft PageUp', hint: '←' },
+    next: { label: 'Következő oldal', keys: 'ArrowRight PageDown', hint: '→' },
+    home: { label: 'Tartalomjegyzék', keys: 'Escape Backspace', hint: 'Esc' },
+    'text-save': { label: 'Szövegmentés', keys: 'S', hint: 'S' },
+    music: { label: 'Zene', keys: 'M', hint: 'M' },
+    exit: { label: 'Kilépés (DOS)', keys: 'D', hint: 'D' },
+  };
+
+  function screenName(r) {
+    switch (r.screen) {
+      case 'title': return 'RIX #4, címlap';
+      case 'article': return `${r.title}, ${r.page}/${r.pages} oldal`;
+      default: return r.title;
+    }
+  }
+
+  function announce(words) {
+    if (announcer.textContent !== words) announcer.textContent = words;
+  }
+
+  const area = (action, number = 0) =>
+    screen?.areas.find((a) => a.action === action && (number === 0 || a.number === number));
+
+  // A left click at frame pixel (x, y), through the program's own mouse path.
+  function click(x, y) {
+    if (!ended && typeof Module._rix4_click === 'function') Module._rix4_click(1, x, y);
+  }
+  // A click in the middle of the area.
+  function press(a) {
+    if (a) click(Math.floor((a.x1 + a.x2) / 2), Math.floor((a.y1 + a.y2) / 2));
+  }
+
+  function areaButton(a, label, hint, keys) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.dataset.action = a.action;
+    if (a.number) b.dataset.number = String(a.number);
+    b.append(label);
+    if (hint) {
+      const k = document.createElement('kbd');
+      k.setAttribute('aria-hidden', 'true');
+      k.textContent = hint;
+      b.append(' ', k);
+    }
+    if (keys) b.setAttribute('aria-keyshortcuts', keys);
+    b.addEventListener('click', () => press(a));
+    return b;
+  }
+
+  // The areas of the frame's bar that act on this screen, as buttons, in the
+  // bar's order from left to right.
+  function showActions(r) {
+    const bar = r.areas.filter((a) => kActions[a.action]).sort((a, b) => a.x1 - b.x1);
+    actions.replaceChildren(...bar.map((a) => {
+      const { label, hint, keys } = kActions[a.action];
+      return areaButton(a, label, hint, keys);
+    }));
+  }
+
+  function paragraph(className, content) {
+    const p = document.createElement('p');
+    if (className) p.className = className;
+    p.append(...content);
+    return p;
+  }
+
+  const kBoxDrawing = /[\u2500-\u259f]/;
+  const colourClass = (c) => (c === 7 || c === 10 || c === 14 ? `c${c}` : '');
+
+  // A page's lines as text a phone can show: the justified lines of a
+  // paragraph flow into one another (a full line is 77 characters), a
+  // shorter line ends its line, tables and pictures made of box-drawing
+  // characters keep their columns, bylines stand to the right.
+  function pageText(lines) {
+    const sorted = [...lines].sort((a, b) => a.y - b.y);
+    const blocks = [];
+    let run = [];
+    let lastY = -100;
+    for (const l of sorted) {
+      const byline = l.font !== 0;
+      // Rows are 13 pixels apart (12 between rows 9 and 10); more is an empty row.
+      if (run.length && (l.y - lastY > 14 || byline || run[0].font !== 0)) {
+        blocks.push(run);
+        run = [];
+      }
+      run.push(l);
+      lastY = l.y;
+    }
+    if (run.length) blocks.push(run);
+
+    return blocks.map((run) => {
+      if (run[0].font !== 0) return paragraph('byline', [run.map((l) => l.text.trim()).join(' ')]);
+      if (run.some((l) => kBoxDrawing.test(l.text))) {
+        const pre = document.createElement('pre');
+        pre.tabIndex = 0;  // it may scroll sideways on a narrow screen
+        pre.textContent = run.map((l) => l.text.trimEnd()).join('\n');
+        return pre;
+      }
+      const content = [];
+      run.forEach((l, i) => {
+        const words = l.text.trim().replace(/ {2,}/g, ' ');
+        const span = document.createElement('span');
+        span.textContent = words;
+        const cls = colourClass(l.color);
+        if (cls) span.className = cls;
+        content.push(span);
+        if (i < run.length - 1) content.push(l.text.trimEnd().length >= 77 ? ' ' : document.createElement('br'));
+      });
+      const centred = run.length === 1 && /^ {8,}/.test(run[0].text);
+      return paragraph(centred ? 'heading' : '', content);
+    });
+  }
+
+  // The contents as a reader reads them: groups under their headings, each
+  // entry a button that clicks it.
+  function contentsText(r) {
+    const out = [];
+    let list = null;
+    let group = null;
+    for (const a of r.areas.filter((a) => a.action === 'entry')) {
+      if (a.group !== group) {
+        group = a.group;
+        const h = document.createElement('h3');
+        h.textContent = group;
+        list = document.createElement('ul');
+        out.push(h, list);
+      }
+      const label = document.createElement('span');
+      label.textContent = a.label;
+      const author = document.createElement('span');
+      author.className = 'author';
+      author.textContent = a.author;
+      const b = areaButton(a, label);
+      b.append(' ', author);
+      const li = document.createElement('li');
+      li.append(b);
+      list.append(li);
+    }
+    return out;
+  }
+
+  function musicText(r) {
+    const list = document.createElement('ul');
+    for (const a of r.areas.filter((a) => a.action === 'choice')) {
+      const li = document.createElement('li');
+      li.append(areaButton(a, a.label.replace(/^(\d) : /, '$1: '), String(a.number), String(a.number)));
+      list.append(li);
+    }
+    return [paragraph('', ['A zene azonnal vált; a képernyő nem mutatja, melyik szól.']), list];
+  }
+
+  function showView(r) {
+    viewTitle.textContent = r.screen === 'title' ? 'Címlap' : r.title;
+    let content;
+    switch (r.screen) {
+      case 'title':
+        content = [paragraph('', ['KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!'])];
+        break;
+      case 'contents': content = contentsText(r); break;
+      case 'music': content = musicText(r); break;
+      case 'article':
+        content = [paragraph('page-of', [`${r.page}/${r.pages}. oldal`]), ...pageText(r.lines)];
+        break;
+      default: content = pageText(r.lines);
+    }
+    text.replaceChildren(...content);
+  }
+
+  // Where focus was on a control that the new screen no longer has, it goes
+  // to the same control of the new screen, or else to the screen's heading.
+  function keepFocus(before) {
+    if (!before || document.contains(before)) return;
+    const same = before.dataset.action &&
+      document.querySelector(`#reader [data-action="${before.dataset.action}"]` +
+                             (before.dataset.number ? `[data-number="${before.dataset.number}"]` : ''));
+    (same || viewTitle).focus({ preventScroll: true });
+  }
+
+  // The keys act on the new screen at once; the page around the picture
+  // follows once the program has put the picture up and waits (a task of
+  // its own, so that laying out the text never delays the picture).
+  let shownScreen = null;
+  function onScreen(r) {
+    screen = r;
+    queueMicrotask(showScreen);
+  }
+
+  function showScreen() {
+    const r = screen;
+    if (r === shownScreen || ended) return;
+    const before = shownScreen;
+    shownScreen = r;
+    const focused = document.activeElement;
+    const newPage = !before || before.screen !== r.screen || before.entry !== r.entry || before.page !== r.page;
+    const name = screenName(r);
+    canvas.setAttribute('aria-label', name);
+    announce(name);
+    showView(r);
+    showActions(r);
+    keepFocus(focused);
+    showHighlight(document.activeElement);
+    // The drawer folds away once the title is up.
+    if (!before) setDrawer(false);
+    // A new page starts at its top where the reader had scrolled past it.
+    if (newPage && body.classList.contains('side')) $('reader').scrollTop = 0;
+    else if (newPage && $('view').getBoundingClientRect().top < 0) $('view').scrollIntoView({ block: 'start' });
+  }
+
+  // ---- the highlight on the picture ----------------------------------------
+
+  // A focused button that clicks an area shows that area on the picture.
+  function showHighlight(el) {
+    const action = el?.dataset?.action;
+    const a = action && area(action, Number(el.dataset.number ?? 0));
+    if (!a || !el.matches(':focus-visible')) {
+      highlight.classList.remove('shown');
+      return;
+    }
+    const sx = picture.cssW / kFrameW;
+    const sy = picture.cssH / kFrameH;
+    Object.assign(highlight.style, {
+      left: `${picture.left + a.x1 * sx}px`, top: `${picture.top + a.y1 * sy}px`,
+      width: `${(a.x2 - a.x1) * sx}px`, height: `${(a.y2 - a.y1) * sy}px`,
+    });
+    highlight.classList.add('shown');
+    if (action === 'entry') lastEntry = a.number;
+  }
+  document.addEventListener('focusin', (e) => showHighlight(e.target));
+  document.addEventListener('focusout', () => setTimeout(() => showHighlight(document.activeElement)));
+
+  // The arrows move the highlight among the entries: up and down through
+  // them in order, left and right to the other column's nearest row.
+  function moveAmongEntries(key) {
+    const entries = [...text.querySelectorAll('button[data-action="entry"]')];
+    if (!entries.length) return;
+    const at = (n) => entries.findIndex((b) => Number(b.dataset.number) === n);
+    let i = entries.indexOf(document.activeElement);
+    if (i < 0) {
+      // The first key shows the highlight where it was last, or at one end.
+      i = at(lastEntry);
+      if (i < 0) i = key === 'ArrowUp' || key === 'End' ? entries.length - 1 : 0;
+    } else {
+      const areaOf = (k) => area('entry', Number(entries[k].dataset.number));
+      // The left column is where the first entry stands.
+      const inRight = (a) => a.x1 > areaOf(0).x1;
+      const here = areaOf(i);
+      const right = inRight(here);
+      if (key === 'ArrowDown') i = Math.min(i + 1, entries.length - 1);
+      else if (key === 'ArrowUp') i = Math.max(i - 1, 0);
+      else if (key === 'Home') i = 0;
+      else if (key === 'End') i = entries.length - 1;
+      else if ((key === 'ArrowRight') !== right) {
+        let best = i;
+        entries.forEach((b, k) => {
+          const a = areaOf(k);
+          if (inRight(a) === right) return;
+          if (best === i || Math.abs(a.y1 - here.y1) < Math.abs(areaOf(best).y1 - here.y1)) best = k;
+        });
+        i = best;
+      }
+    }
+    entries[i].focus({ preventScroll: !body.classList.contains('side') });
+  }
+
+  // ---- the keyboard as a pointer ---------------------------------------------
+
+  function setHelp(shown) {
+    help.hidden = !shown;
+    helpButton.setAttribute('aria-expanded', String(shown));
+  }
+  helpButton.addEventListener('click', () => setHelp(help.hidden));
+
+  const kPageKeys = {
+    ArrowLeft: 'previous', PageUp: 'previous', ArrowRight: 'next', PageDown: 'next',
+    Escape: 'home', Backspace: 'home',
+  };
+  const kContentsKeys = { m: 'music', s: 'text-save', d: 'exit' };
+
+  // What a key does on the screen shown, or null for a key the map leaves to
+  // the program.
+  function keyAction(e) {
+    if (ended) return null;
+    if (e.key === '?') return () => setHelp(help.hidden);
+    if (!screen || e.ctrlKey || e.metaKey || e.altKey) return null;
+    const s = screen.screen;
+    if (s === 'contents') {
+      if (['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Home', 'End'].includes(e.key)) {
+        return () => moveAmongEntries(e.key);
+      }
+      const name = kContentsKeys[e.key.toLowerCase()];
+      return name ? () => press(area(name)) : null;
+    }
+    if (s === 'music' && /^[123]$/.test(e.key)) return () => press(area('choice', Number(e.key)));
+    if (s !== 'title' && kPageKeys[e.key]) return () => press(area(kPageKeys[e.key]));
+    return null;
+  }
+
+  const onControl = (el) => el instanceof Element && el !== canvas &&
+    el.closest('button, a[href], input, select, textarea, [tabindex]') !== null;
+
+  // Keys the map takes, and the keys of the page's own controls, are kept
+  // from the program, which would otherwise cancel their defaults (focus
+  // moving with Tab, a button pressed with Enter or Space). Everything else
+  // reaches it as before, so any key still ends the title's wait. This runs
+  // on the way up, after the browser's own document listeners (which let
+  // the sound start), before the program's.
+  const kept = new Set();
+  function keep(e) {
+    e.stopImmediatePropagation();
+    kept.add(e.code);
+  }
+  window.addEventListener('keydown', (e) => {
+    if (!ended && (e.key === 'F11' || (e.key === 'Enter' && e.altKey))) return;
+    const act = keyAction(e);
+    if (act) {
+      e.preventDefault();
+      keep(e);
+      act();
+      return;
+    }
+    if (e.key === 'Tab' || ((e.key === 'Enter' || e.key === ' ') && onControl(e.target))) keep(e);
+  });
+  for (const type of ['keyup', 'keypress']) {
+    window.addEventListener(type, (e) => {
+      if (!kept.has(e.code)) return;
+      e.stopImmediatePropagation();
+      if (type === 'keyup') kept.delete(e.code);
+    });
+  }
+
+  // F11 and Alt+Enter ask the browser for full screen, before anything else
+  // sees them; the picture follows.
+  window.addEventListener('keydown', (e) => {
+    if (!ended && (e.key === 'F11' || (e.key === 'Enter' && e.altKey))) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (!e.repeat) toggleFullscreen();
+    }
+  }, true);
+
+  // ---- touch ------------------------------------------------------------------
+
+  // A tap on the picture is a click where the finger was, made through the
+  // page's own path: SDL leaves touches to the page (see sdl_machine.cpp), and
+  // the mouse events a browser may make of a tap come late, or, driven by
+  // some test tools, not at all. A swipe across the picture turns the page as
+  // its arrows do: to the left for the next page, to the right for the
+  // previous one. A pinch zooms, and while zoomed a swipe pans instead.
+  const kTapSlop = 10;  // CSS pixels a tap may wander
+  let touch = null;
+  stage.addEventListener('touchstart', (e) => {
+    const t = e.touches[0];
+    touch = e.touches.length === 1 ? { x: t.clientX, y: t.clientY, t: e.timeStamp, moved: false } : null;
+  }, { passive: true });
+  stage.addEventListener('touchmove', (e) => {
+    if (!touch) return;
+    const t = e.touches[0];
+    if (e.touches.length > 1) touch = null;
+    else if (Math.hypot(t.clientX - touch.x, t.clientY - touch.y) > kTapSlop) touch.moved = true;
+  }, { passive: true });
+  stage.addEventListener('touchend', (e) => {
+    const start = touch;
+    touch = null;
+    if (!start || e.touches.length) return;
+    const end = e.changedTouches[0];
+    const dx = end.clientX - start.x;
+    const dy = end.clientY - start.y;
+    if (!start.moved && Math.hypot(dx, dy) <= kTapSlop && e.timeStamp - start.t < 600) {
+      e.preventDefault();  // no mouse events of the browser's after it
+      tapAt(end.clientX, end.clientY);
+    } else if (!body.classList.contains('zoomed') && Math.abs(dx) >= 40 && Math.abs(dx) > 2 * Math.abs(dy) &&
+               e.timeStamp - start.t < 1000) {
+      press(area(dx < 0 ? 'next' : 'previous'));
+    }
+  });
+  function tapAt(clientX, clientY) {
+    const r = canvas.getBoundingClientRect();
+    const x = Math.floor((clientX - r.left) * kFrameW / r.width);
+    const y = Math.floor((clientY - r.top) * kFrameH / r.height);
+    if (x >= 0 && y >= 0 && x < kFrameW && y < kFrameH) click(x, y);
+  }
+  const zoomed = () => body.classList.toggle('zoomed', (window.visualViewport?.scale ?? 1) > 1.01);
+  window.visualViewport?.addEventListener('resize', zoomed);
+
+  // ---- the end, and the start -------------------------------------------------
+
+  function end(code) {
+    if (ended) return;
+    ended = true;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    body.dataset.exitCode = String(code);
+    body.classList.add('ended');
+    setHelp(false);
+    highlight.classList.remove('shown');
+    viewTitle.textContent = 'Vége';
+    text.replaceChildren(paragraph('', [code === 'failed' ? 'A magazin nem indult el.' : 'A program véget ért.']));
+    actions.replaceChildren();
+    canvas.setAttribute('aria-label', 'A program véget ért');
+    announce('A program véget ért.');
+    restart.focus();
+  }
+  function failed(message) {
+    line(message, true);
+    end('failed');
+  }
+  restart.addEventListener('click', () => location.reload());
+
+  // The options, read from the address: ?PULVO=-s5 and ?args=x+-s4+-m22050.
+  // As on the command line, the first argument is never read by the program.
+  const query = new URLSearchParams(location.search);
+  const args = query.getAll('args').join(' ').split(' ').filter((a) => a !== '');
+  const pulvo = query.get('PULVO');
+
+  // The tunes are fetched beside the program and placed in its current
+  // directory; one that is missing is simply not there, as on a disk.
+  const tunes = ['rix4_1.s3m', 'rix4_2.s3m'].map((name) =>
+    fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)
+      .then((data) => ({ name, data })));
+
+  const Module = window.Module = {
+    canvas,
+    arguments: args,
+    print: (text) => line(text),
+    printErr: (text) => console.warn(text),
+    preRun: [() => {
+      if (pulvo !== null) Module.ENV.PULVO = pulvo;
+      Module.addRunDependency('tunes');
+      Promise.all(tunes).then((files) => {
+        for (const { name, data } of files) {
+          if (data) Module.FS.writeFile('/' + name, new Uint8Array(data));
+        }
+        Module.removeRunDependency('tunes');
+      });
+    }],
+    rix4Screen: onScreen,
+    rix4Shown: () => {
+      pictureShown = true;
+      drawSmooth();
+    },
+    onExit: (code) => end(code),
+    onAbort: () => failed('A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
+                          'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'),
+  };
+
+  // The program first; the page is laid out and fitted before its first
+  // picture is painted, not here, so that the program starts meanwhile.
+  const script = document.createElement('script');
+  script.src = 'rix4.js';
+  script.onerror = () => failed('A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
+                                'The magazine could not be loaded: rix4.js is missing.');
+  body.appendChild(script);
+  requestAnimationFrame(() => {
+    fit();
+    // The keys go to the picture from the start, unless the page is a frame
+    // in another, whose focus is not ours to take.
+    if (window.top === window) canvas.focus({ preventScroll: true });
+  });
+})();
