@@ -33,56 +33,53 @@
   // or none, is the Hungarian original.
   const query = new URLSearchParams(location.search);
   const language = query.get('lang') === 'en' ? 'en' : 'hu';
-  // The page's words in both languages. In the help line, [key] is a key.
+  // The page's words, each as [Hungarian, English]. In the help line, [key]
+  // is a key.
   const kWords = {
-    hu: {
-      description: 'RIX #4, a KPS production 1996-97-es magyar diszkmagazinja, a böngészőben.',
-      help: '[←] [→] ([PgUp] [PgDn]) lapozás · [Esc] vagy [Backspace] vissza a tartalomjegyzékhez (a ház; ' +
-        'teljes képernyőn az [Esc] a böngészőé) · a tartalomjegyzékben [↑] [↓] [←] [→] vagy [Tab] cikk ' +
-        'kiválasztása, [Enter] megnyitás · [M] zene (a hangjegy) · [S] szövegmentés (a floppy) · [D] kilépés ' +
-        '(DOS) · a zenénél [1] [2] [3] választás · [F11] teljes képernyő · [?] ez a sor',
-      keys: 'Billentyűk', console: 'Konzol', fullScreen: 'Teljes képernyő', restart: 'Újraindítás',
-      loading: 'Betöltés…', loadingText: 'A magazin töltődik.', pictureButtons: 'A kép gombjai',
-      other: { lang: 'en', label: 'English' },
-      actions: {
-        previous: 'Előző oldal', next: 'Következő oldal', home: 'Tartalomjegyzék', 'text-save': 'Szövegmentés',
-        music: 'Zene', exit: 'Kilépés (DOS)',
-      },
-      titleScreen: 'RIX #4, címlap', titleView: 'Címlap',
-      titleText: 'KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!',
-      articleScreen: (title, page, pages) => `${title}, ${page}/${pages} oldal`,
-      pageOf: (page, pages) => `${page}/${pages}. oldal`,
-      musicText: 'A zene azonnal vált; a képernyő nem mutatja, melyik szól.',
-      end: 'Vége', notStarted: 'A magazin nem indult el.', ended: 'A program véget ért.',
-      brokenWasm: 'A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
-        'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
-      missingJs: 'A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
-        'The magazine could not be loaded: rix4.js is missing.',
-    },
-    en: {
-      description: 'RIX #4, the Hungarian disk magazine of KPS production, 1996-97, in the browser, in English.',
-      help: '[←] [→] ([PgUp] [PgDn]) turn the page · [Esc] or [Backspace] back to the contents (the house; ' +
-        'in full screen [Esc] is the browser\'s) · on the contents [↑] [↓] [←] [→] or [Tab] choose an ' +
-        'article, [Enter] open it · [M] music (the note) · [S] text saving (the floppy) · [D] quit (DOS) · ' +
-        'on the music screen [1] [2] [3] choose · [F11] full screen · [?] this line',
-      keys: 'Keys', console: 'Console', fullScreen: 'Full screen', restart: 'Restart',
-      loading: 'Loading…', loadingText: 'The magazine is loading.', pictureButtons: 'The picture\'s buttons',
-      other: { lang: 'hu', label: 'Magyarul' },
-      actions: {
-        previous: 'Previous page', next: 'Next page', home: 'Contents', 'text-save': 'Text saving',
-        music: 'Music', exit: 'Quit (DOS)',
-      },
-      titleScreen: 'RIX #4, title page', titleView: 'Title page',
-      titleText: 'KPS production. Click the picture, tap it, or press any key!',
-      articleScreen: (title, page, pages) => `${title}, page ${page} of ${pages}`,
-      pageOf: (page, pages) => `Page ${page} of ${pages}`,
-      musicText: 'The music changes at once; the screen does not show which tune plays.',
-      end: 'The end', notStarted: 'The magazine did not start.', ended: 'The program has ended.',
-      brokenWasm: 'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
-      missingJs: 'The magazine could not be loaded: rix4.js is missing.',
-    },
+    description: ['RIX #4, a KPS production 1996-97-es magyar diszkmagazinja, a böngészőben.',
+      'RIX #4, the Hungarian disk magazine of KPS production, 1996-97, in the browser, in English.'],
+    help: ['[←] [→] ([PgUp] [PgDn]) lapozás · [Esc] vagy [Backspace] vissza a tartalomjegyzékhez (a ház; ' +
+      'teljes képernyőn az [Esc] a böngészőé) · a tartalomjegyzékben [↑] [↓] [←] [→] vagy [Tab] cikk ' +
+      'kiválasztása, [Enter] megnyitás · [M] zene (a hangjegy) · [S] szövegmentés (a floppy) · [D] kilépés ' +
+      '(DOS) · a zenénél [1] [2] [3] választás · [F11] teljes képernyő · [?] ez a sor',
+    '[←] [→] ([PgUp] [PgDn]) turn the page · [Esc] or [Backspace] back to the contents (the house; ' +
+      'in full screen [Esc] is the browser\'s) · on the contents [↑] [↓] [←] [→] or [Tab] choose an ' +
+      'article, [Enter] open it · [M] music (the note) · [S] text saving (the floppy) · [D] quit (DOS) · ' +
+      'on the music screen [1] [2] [3] choose · [F11] full screen · [?] this line'],
+    keys: ['Billentyűk', 'Keys'],
+    console: ['Konzol', 'Console'],
+    fullScreen: ['Teljes képernyő', 'Full screen'],
+    restart: ['Újraindítás', 'Restart'],
+    loading: ['Betöltés…', 'Loading…'],
+    loadingText: ['A magazin töltődik.', 'The magazine is loading.'],
+    pictureButtons: ['A kép gombjai', 'The picture\'s buttons'],
+    other: [{ lang: 'en', label: 'English' }, { lang: 'hu', label: 'Magyarul' }],
+    actions: [
+      { previous: 'Előző oldal', next: 'Következő oldal', home: 'Tartalomjegyzék', 'text-save': 'Szövegmentés',
+        music: 'Zene', exit: 'Kilépés (DOS)' },
+      { previous: 'Previous page', next: 'Next page', home: 'Contents', 'text-save': 'Text saving',
+        music: 'Music', exit: 'Quit (DOS)' }],
+    titleScreen: ['RIX #4, címlap', 'RIX #4, title page'],
+    titleView: ['Címlap', 'Title page'],
+    titleText: ['KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!',
+      'KPS production. Click the picture, tap it, or press any key!'],
+    articleScreen: [(title, page, pages) => `${title}, ${page}/${pages} oldal`,
+      (title, page, pages) => `${title}, page ${page} of ${pages}`],
+    pageOf: [(page, pages) => `${page}/${pages}. oldal`, (page, pages) => `Page ${page} of ${pages}`],
+    musicText: ['A zene azonnal vált; a képernyő nem mutatja, melyik szól.',
+      'The music changes at once; the screen does not show which tune plays.'],
+    end: ['Vége', 'The end'],
+    notStarted: ['A magazin nem indult el.', 'The magazine did not start.'],
+    ended: ['A program véget ért.', 'The program has ended.'],
+    brokenWasm: ['A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
+      'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
+    'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'],
+    missingJs: ['A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
+      'The magazine could not be loaded: rix4.js is missing.',
+    'The magazine could not be loaded: rix4.js is missing.'],
   };
-  const words = kWords[language];
+  const which = language === 'en' ? 1 : 0;  // the Hungarian or the English of each pair
+  const words = Object.fromEntries(Object.entries(kWords).map(([key, both]) => [key, both[which]]));
 
   // The page's own words, in its language; the link to the other language
   // keeps the rest of the address (the options).
