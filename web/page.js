@@ -1,9 +1,10 @@
-// The page around the magazine: it fits the picture to the room, shows the
-// console lines in a drawer, and, from what the program reports of each
-// screen it draws (Module.rix4Screen), names the screen for a screen reader,
-// shows the page's words as text, and turns keys, swipes and buttons into the
-// clicks a mouse user makes (Module._rix4_click). The program's own screens
-// and their mouse conduct are untouched.
+// The page around the magazine, in Hungarian or, with ?lang=en, in English:
+// it fits the picture to the room, shows the console lines in a drawer, and,
+// from what the program reports of each screen it draws (Module.rix4Screen),
+// names the screen for a screen reader, shows the page's words as text, and
+// turns keys, swipes and buttons into the clicks a mouse user makes
+// (Module._rix4_click). The program's own screens and their mouse conduct
+// are untouched.
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
@@ -23,6 +24,90 @@
   const helpButton = $('help-button');
   const consoleButton = $('console-button');
   const fullButton = $('full-button');
+  const otherLanguage = $('other-language');
+
+  // ---- the page's language ---------------------------------------------------
+
+  // ?lang=en shows the English edition: the program hears it through
+  // RIX4_LANG, as natively, and the page's own words follow. Any other value,
+  // or none, is the Hungarian original.
+  const query = new URLSearchParams(location.search);
+  const language = query.get('lang') === 'en' ? 'en' : 'hu';
+  // The page's words, each as [Hungarian, English]. In the help line, [key]
+  // is a key.
+  const kWords = {
+    description: ['RIX #4, a KPS production 1996-97-es magyar diszkmagazinja, a böngészőben.',
+      'RIX #4, the Hungarian disk magazine of KPS production, 1996-97, in the browser, in English.'],
+    help: ['[←] [→] ([PgUp] [PgDn]) lapozás · [Esc] vagy [Backspace] vissza a tartalomjegyzékhez (a ház; ' +
+      'teljes képernyőn az [Esc] a böngészőé) · a tartalomjegyzékben [↑] [↓] [←] [→] vagy [Tab] cikk ' +
+      'kiválasztása, [Enter] megnyitás · [M] zene (a hangjegy) · [S] szövegmentés (a floppy) · [D] kilépés ' +
+      '(DOS) · a zenénél [1] [2] [3] választás · [F11] teljes képernyő · [?] ez a sor',
+    '[←] [→] ([PgUp] [PgDn]) turn the page · [Esc] or [Backspace] back to the contents (the house; ' +
+      'in full screen [Esc] is the browser\'s) · on the contents [↑] [↓] [←] [→] or [Tab] choose an ' +
+      'article, [Enter] open it · [M] music (the note) · [S] text saving (the floppy) · [D] quit (DOS) · ' +
+      'on the music screen [1] [2] [3] choose · [F11] full screen · [?] this line'],
+    keys: ['Billentyűk', 'Keys'],
+    console: ['Konzol', 'Console'],
+    fullScreen: ['Teljes képernyő', 'Full screen'],
+    restart: ['Újraindítás', 'Restart'],
+    loading: ['Betöltés…', 'Loading…'],
+    loadingText: ['A magazin töltődik.', 'The magazine is loading.'],
+    pictureButtons: ['A kép gombjai', 'The picture\'s buttons'],
+    other: [{ lang: 'en', label: 'English' }, { lang: 'hu', label: 'Magyarul' }],
+    actions: [
+      { previous: 'Előző oldal', next: 'Következő oldal', home: 'Tartalomjegyzék', 'text-save': 'Szövegmentés',
+        music: 'Zene', exit: 'Kilépés (DOS)' },
+      { previous: 'Previous page', next: 'Next page', home: 'Contents', 'text-save': 'Text saving',
+        music: 'Music', exit: 'Quit (DOS)' }],
+    titleScreen: ['RIX #4, címlap', 'RIX #4, title page'],
+    titleView: ['Címlap', 'Title page'],
+    titleText: ['KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!',
+      'KPS production. Click the picture, tap it, or press any key!'],
+    articleScreen: [(title, page, pages) => `${title}, ${page}/${pages} oldal`,
+      (title, page, pages) => `${title}, page ${page} of ${pages}`],
+    pageOf: [(page, pages) => `${page}/${pages}. oldal`, (page, pages) => `Page ${page} of ${pages}`],
+    musicText: ['A zene azonnal vált; a képernyő nem mutatja, melyik szól.',
+      'The music changes at once; the screen does not show which tune plays.'],
+    end: ['Vége', 'The end'],
+    notStarted: ['A magazin nem indult el.', 'The magazine did not start.'],
+    ended: ['A program véget ért.', 'The program has ended.'],
+    brokenWasm: ['A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
+      'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
+    'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'],
+    missingJs: ['A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
+      'The magazine could not be loaded: rix4.js is missing.',
+    'The magazine could not be loaded: rix4.js is missing.'],
+  };
+  const which = language === 'en' ? 1 : 0;  // the Hungarian or the English of each pair
+  const words = Object.fromEntries(Object.entries(kWords).map(([key, both]) => [key, both[which]]));
+
+  // The page's own words, in its language; the link to the other language
+  // keeps the rest of the address (the options).
+  function showPageWords() {
+    document.documentElement.lang = language;
+    document.querySelector('meta[name="description"]').content = words.description;
+    help.replaceChildren(...words.help.split(/\[([^\]]+)\]/).map((part, i) => {
+      if (i % 2 === 0) return part;
+      const k = document.createElement('kbd');
+      k.textContent = part;
+      return k;
+    }));
+    helpButton.firstChild.textContent = `${words.keys} `;
+    consoleButton.textContent = words.console;
+    fullButton.textContent = words.fullScreen;
+    restart.textContent = words.restart;
+    viewTitle.textContent = words.loading;
+    text.replaceChildren(paragraph('', [words.loadingText]));
+    actions.setAttribute('aria-label', words.pictureButtons);
+    drawer.setAttribute('aria-label', words.console);
+    const other = new URLSearchParams(location.search);
+    if (words.other.lang === 'hu') other.delete('lang');
+    else other.set('lang', words.other.lang);
+    const search = other.toString();
+    otherLanguage.href = search ? `?${search}` : location.pathname.split('/').pop() || './';
+    otherLanguage.hreflang = otherLanguage.lang = words.other.lang;
+    otherLanguage.textContent = words.other.label;
+  }
 
   const kFrameW = 640;
   const kFrameH = 480;
@@ -170,18 +255,18 @@
   let lastEntry = 0;  // the entry the contents' highlight was last on
 
   const kActions = {
-    previous: { label: 'Előző oldal', keys: 'ArrowLeft PageUp', hint: '←' },
-    next: { label: 'Következő oldal', keys: 'ArrowRight PageDown', hint: '→' },
-    home: { label: 'Tartalomjegyzék', keys: 'Escape Backspace', hint: 'Esc' },
-    'text-save': { label: 'Szövegmentés', keys: 'S', hint: 'S' },
-    music: { label: 'Zene', keys: 'M', hint: 'M' },
-    exit: { label: 'Kilépés (DOS)', keys: 'D', hint: 'D' },
+    previous: { keys: 'ArrowLeft PageUp', hint: '←' },
+    next: { keys: 'ArrowRight PageDown', hint: '→' },
+    home: { keys: 'Escape Backspace', hint: 'Esc' },
+    'text-save': { keys: 'S', hint: 'S' },
+    music: { keys: 'M', hint: 'M' },
+    exit: { keys: 'D', hint: 'D' },
   };
 
   function screenName(r) {
     switch (r.screen) {
-      case 'title': return 'RIX #4, címlap';
-      case 'article': return `${r.title}, ${r.page}/${r.pages} oldal`;
+      case 'title': return words.titleScreen;
+      case 'article': return words.articleScreen(r.title, r.page, r.pages);
       default: return r.title;
     }
   }
@@ -224,8 +309,8 @@
   function showActions(r) {
     const bar = r.areas.filter((a) => kActions[a.action]).sort((a, b) => a.x1 - b.x1);
     actions.replaceChildren(...bar.map((a) => {
-      const { label, hint, keys } = kActions[a.action];
-      return areaButton(a, label, hint, keys);
+      const { hint, keys } = kActions[a.action];
+      return areaButton(a, words.actions[a.action], hint, keys);
     }));
   }
 
@@ -318,20 +403,18 @@
       li.append(areaButton(a, a.label.replace(/^(\d) : /, '$1: '), String(a.number), String(a.number)));
       list.append(li);
     }
-    return [paragraph('', ['A zene azonnal vált; a képernyő nem mutatja, melyik szól.']), list];
+    return [paragraph('', [words.musicText]), list];
   }
 
   function showView(r) {
-    viewTitle.textContent = r.screen === 'title' ? 'Címlap' : r.title;
+    viewTitle.textContent = r.screen === 'title' ? words.titleView : r.title;
     let content;
     switch (r.screen) {
-      case 'title':
-        content = [paragraph('', ['KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!'])];
-        break;
+      case 'title': content = [paragraph('', [words.titleText])]; break;
       case 'contents': content = contentsText(r); break;
       case 'music': content = musicText(r); break;
       case 'article':
-        content = [paragraph('page-of', [`${r.page}/${r.pages}. oldal`]), ...pageText(r.lines)];
+        content = [paragraph('page-of', [words.pageOf(r.page, r.pages)]), ...pageText(r.lines)];
         break;
       default: content = pageText(r.lines);
     }
@@ -564,11 +647,11 @@
     body.classList.add('ended');
     setHelp(false);
     highlight.classList.remove('shown');
-    viewTitle.textContent = 'Vége';
-    text.replaceChildren(paragraph('', [code === 'failed' ? 'A magazin nem indult el.' : 'A program véget ért.']));
+    viewTitle.textContent = words.end;
+    text.replaceChildren(paragraph('', [code === 'failed' ? words.notStarted : words.ended]));
     actions.replaceChildren();
-    canvas.setAttribute('aria-label', 'A program véget ért');
-    announce('A program véget ért.');
+    canvas.setAttribute('aria-label', words.ended.replace(/\.$/, ''));
+    announce(words.ended);
     restart.focus();
   }
   function failed(message) {
@@ -579,7 +662,6 @@
 
   // The options, read from the address: ?PULVO=-s5 and ?args=x+-s4+-m22050.
   // As on the command line, the first argument is never read by the program.
-  const query = new URLSearchParams(location.search);
   const args = query.getAll('args').join(' ').split(' ').filter((a) => a !== '');
   const pulvo = query.get('PULVO');
 
@@ -596,6 +678,7 @@
     printErr: (text) => console.warn(text),
     preRun: [() => {
       if (pulvo !== null) Module.ENV.PULVO = pulvo;
+      if (language === 'en') Module.ENV.RIX4_LANG = 'en';
       Module.addRunDependency('tunes');
       Promise.all(tunes).then((files) => {
         for (const { name, data } of files) {
@@ -610,16 +693,16 @@
       drawSmooth();
     },
     onExit: (code) => end(code),
-    onAbort: () => failed('A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
-                          'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'),
+    onAbort: () => failed(words.brokenWasm),
   };
+
+  showPageWords();
 
   // The program first; the page is laid out and fitted before its first
   // picture is painted, not here, so that the program starts meanwhile.
   const script = document.createElement('script');
   script.src = 'rix4.js';
-  script.onerror = () => failed('A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
-                                'The magazine could not be loaded: rix4.js is missing.');
+  script.onerror = () => failed(words.missingJs);
   body.appendChild(script);
   requestAnimationFrame(() => {
     fit();
