@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/language.h"
 #include "platform/mouse_driver.h"
 #include "platform/process.h"
 #include "screen/mouse.h"
@@ -20,11 +21,21 @@ namespace {
 
 std::int16_t mouse_reset_result = 0;
 
+// The start-up's console lines.
+constexpr Wording kNoMouseDriver{"Ehhez a programhoz az egérdriver szükséges."_cp437,
+                                 "This program needs a mouse driver."};
+constexpr Wording kMouseDriverFound{"■ Egérvezérlô detektálva"_cp437, "■ Mouse driver detected"_cp437};
+constexpr Wording kVgaFound{"■ VGA detektálva"_cp437, "■ VGA detected"_cp437};
+constexpr Wording kNotVga{"A program csak VGA-n fut"_cp437, "This program runs on VGA only"};
+
+// RIX4_LANG=en shows the English edition; the sound options are not touched.
+void ChooseLanguage() { SetLanguage(LanguageFromSetting(GetEnvironment("RIX4_LANG"))); }
+
 void CheckMouseDriver() {
   mouse_reset_result = MouseDriverReset();
   if (mouse_reset_result == -1) return;
   SetTextMode();
-  ConsoleWriteLine("Ehhez a programhoz az egérdriver szükséges."_cp437);
+  ConsoleWriteLine(InCurrentLanguage(kNoMouseDriver));
   ExitProgram(kExitNoMouse);
 }
 
@@ -44,6 +55,7 @@ void ResetProgramGlobals() {
   platform::ResetGraphics();
   platform::ResetMouseDriver();
   ResetMouseState();
+  SetLanguage(Language::kHungarian);
   GraphDriver = GraphMode = 0;
   mouse_reset_result = 0;
   MusicResetGlobals();
@@ -64,16 +76,17 @@ void LeaveProgram() {
 
 void MagazineMain() {
   ResetProgramGlobals();
+  ChooseLanguage();
   CheckMouseDriver();
   platform::SetQuitHandler(&LeaveProgram);
-  ConsoleWriteLine("■ Egérvezérlô detektálva"_cp437);
+  ConsoleWriteLine(InCurrentLanguage(kMouseDriverFound));
 
   DetectGraph(GraphDriver, GraphMode);
   if (GraphMode != kModeVgaHi) {
-    ConsoleWriteLine("A program csak VGA-n fut"_cp437);
+    ConsoleWriteLine(InCurrentLanguage(kNotVga));
     ExitProgram(kExitNoVga);
   }
-  ConsoleWriteLine("■ VGA detektálva"_cp437);
+  ConsoleWriteLine(InCurrentLanguage(kVgaFound));
 
   // A trial start while still in text mode, so that a bad option or a
   // missing device ends the program before any graphics.

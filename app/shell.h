@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "music/music.h"
+#include "platform/language.h"
 #include "screen/mouse.h"
 
 extern std::int16_t GraphDriver;
@@ -42,19 +43,16 @@ void ResetProgramGlobals();
 // The table of contents: two columns of groups, each a heading over its
 // entries. The screen lays it out on the body grid from the top, a row for a
 // heading and one for each entry, and numbers the entries 1..41 in this
-// order, left column first; entry k opens ArticleCatalogue[k - 1].
+// order, left column first; entry k opens article k - 1 of the catalogue of
+// the language in force.
 
-// A text of the contents in each language the screen is shown in (so far
-// Hungarian alone): CP437, unpadded; the screen places it.
-struct ContentsText {
-  std::string_view hungarian;
-};
+// The texts of the contents are CP437 and unpadded; the screen places them.
 struct ContentsEntry {
-  ContentsText title;
-  std::string_view author;  // the author tag after the '/', the same in every language
+  Wording title;
+  std::string_view author;  // the author tag after the '/', the same in both languages
 };
 struct ContentsGroup {
-  ContentsText heading;
+  Wording heading;
   std::span<const ContentsEntry> entries;
 };
 using ContentsColumn = std::span<const ContentsGroup>;

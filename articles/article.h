@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/language.h"
 #include "platform/screen_report.h"
 
 // One line of page text, drawn with one OutTextXY call: x, y, color, font,
@@ -26,9 +27,17 @@ struct Article {
 
 inline constexpr int kArticleCount = 41;
 
-// Entry k of the contents screen is ArticleCatalogue[k - 1]. Built from the
-// texts in articles/texts at build time.
-extern const std::array<Article, kArticleCount> ArticleCatalogue;
+using Catalogue = std::array<Article, kArticleCount>;
+
+// Entry k of the contents screen is ArticleCatalogue[k - 1], in Hungarian;
+// EnglishArticleCatalogue holds the same articles in English, page for page.
+// Built from the texts in articles/texts and articles/texts/en at build time.
+extern const Catalogue ArticleCatalogue;
+extern const Catalogue EnglishArticleCatalogue;
+
+// The catalogue of a language; the contents screen opens the one of the
+// language in force.
+const Catalogue& CatalogueIn(Language language);
 
 // Shows the article from its page 1 and returns when the reader leaves it.
 void ShowArticle(const Article& article);

@@ -11,11 +11,12 @@
 
 namespace {
 
-// The article's entry on the contents screen, 1..41; 0 for one outside the
-// catalogue.
+// The article's entry on the contents screen, 1..41, in either catalogue; 0
+// for one outside both.
 int EntryOf(const Article& article) {
-  for (std::size_t i = 0; i < ArticleCatalogue.size(); ++i)
-    if (&ArticleCatalogue[i] == &article) return static_cast<int>(i) + 1;
+  for (const Catalogue* catalogue : {&ArticleCatalogue, &EnglishArticleCatalogue})
+    for (std::size_t i = 0; i < catalogue->size(); ++i)
+      if (&(*catalogue)[i] == &article) return static_cast<int>(i) + 1;
   return 0;
 }
 

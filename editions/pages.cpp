@@ -1,5 +1,6 @@
 // rix4-pages DIR: runs the magazine headless and writes every screen it
-// shows as a 640 x 480 PNG in the 16-colour palette.
+// shows as a 640 x 480 PNG in the 16-colour palette; with --lang en, the
+// screens of the English edition, under the same names.
 // rix4-pages --site DIR [--with-live]: writes the issue as a static site
 // (editions/site.h).
 
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "editions/site.h"
+#include "platform/language.h"
 #include "testing/frame_png.h"
 #include "testing/headless.h"
 
@@ -18,11 +20,19 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[3]) == "--with-live") options.with_live = true;
     if (argc == 3 || options.with_live) return WriteSite(argv[2], options);
   }
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: rix4-pages DIR\n       rix4-pages --site DIR [--with-live]\n");
+  // --lang en draws the English edition; hu, the default, the Hungarian one.
+  Language language = Language::kHungarian;
+  int first = 1;
+  if (argc == 4 && std::string_view(argv[1]) == "--lang" &&
+      (std::string_view(argv[2]) == "en" || std::string_view(argv[2]) == "hu")) {
+    language = std::string_view(argv[2]) == "en" ? Language::kEnglish : Language::kHungarian;
+    first = 3;
+  }
+  if (argc != first + 1 || argv[first][0] == '-') {
+    std::fprintf(stderr, "usage: rix4-pages [--lang hu|en] DIR\n       rix4-pages --site DIR [--with-live]\n");
     return 2;
   }
-  const std::filesystem::path dir = argv[1];
+  const std::filesystem::path dir = argv[first];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
@@ -30,9 +40,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Tour tour = MakeTour();
+  const Tour tour = MakeTour(language);
   platform::TestMachine machine;
   machine.script = tour.steps;
+  if (language == Language::kEnglish) machine.environment["RIX4_LANG"] = "en";
   int written = 0;
   bool failed = false;
   machine.on_show = [&](const Frame& frame, bool) {

@@ -47,7 +47,40 @@ constexpr int kPageColour = 15;
 constexpr int kThemeColour = 4;  // the title's red ellipse, for the browser's own bars
 
 constexpr std::string_view kIssue = "RIX #4";
-constexpr std::string_view kIssueLine = "magyar PC-s lemezújság, 1996–97";
+
+// The site's own words, in the language of the text they go with.
+struct SiteWords {
+  std::string_view issue_line;  // what the issue is
+  std::string_view in_order;    // the text editions' opening line
+  std::string_view markdown_opening;
+  std::string_view contents, first_page, previous_page, next_page, paging;
+  std::string_view pages, one_page;          // "oldal", "pages", after a count
+  std::string_view page_before, page_after;  // around "1/2": "1/2. oldal", "page 1/2"
+  std::string_view text_file, markdown_file;
+  std::string_view next_article;  // before the next article's title
+  std::string_view live;          // the link to the same place in the live edition
+
+  std::string Pages(int count) const {
+    return std::to_string(count) + " " + std::string(count == 1 ? one_page : pages);
+  }
+  std::string PageOf(const std::string& indicator) const {
+    return std::string(page_before) + indicator + std::string(page_after);
+  }
+};
+
+constexpr Bilingual<SiteWords> kWords = {
+    {"magyar PC-s lemezújság, 1996–97", "A 41 cikk a tartalomjegyzék sorrendjében.",
+     "magyar PC-s lemezújság, 1996–97. A 41 cikk a tartalomjegyzék sorrendjében.", "Tartalomjegyzék", "Első oldal",
+     "Előző oldal", "Következő oldal", "Lapozás", "oldal", "oldal", "", ". oldal", "rix4.txt", "rix4.md",
+     "Következő cikk: ", "Élőben"},
+    {"a Hungarian PC disk magazine, 1996–97, in English", "The 41 articles in the order of the contents.",
+     "A Hungarian PC disk magazine of 1996–97, in English. The 41 articles in the order of the contents.", "Contents",
+     "First page", "Previous page", "Next page", "Pages", "pages", "page", "page ", "", "rix4-en.txt", "rix4-en.md",
+     "Next article: ", "Live, in English"},
+};
+constexpr std::string_view kIssueLine = kWords.hungarian.issue_line;
+// Where the English text stands on a page, and the English contents on the index.
+constexpr std::string_view kEnglishAnchor = "en";
 
 class SiteError : public std::runtime_error {
  public:
@@ -129,16 +162,22 @@ std::string Kilobytes(std::uintmax_t bytes) { return std::to_string((bytes + 512
 
 // ---- the issue as the site sees it ------------------------------------------
 
-struct Entry {
-  int number = 0;
+// An entry's words in one language.
+struct EntryText {
   const Article* article = nullptr;
   const SiteContentsEntry* contents = nullptr;
   std::string group;
-  int column = 0;
   std::string title;  // trimmed, UTF-8
   std::vector<std::vector<TextRow>> pages;
+};
 
-  int PageCount() const { return static_cast<int>(pages.size()); }
+// Both languages have the same pages; the catalogue test holds them to it.
+struct Entry {
+  int number = 0;
+  int column = 0;
+  Bilingual<EntryText> text;
+
+  int PageCount() const { return static_cast<int>(text.hungarian.pages.size()); }
 };
 
 struct Tune {
@@ -149,26 +188,35 @@ struct Tune {
 };
 
 struct Issue {
-  SiteContents contents;
+  Bilingual<SiteContents> contents;
   std::vector<Entry> entries;  // in contents order, entry k at [k - 1]
   std::vector<Tune> tunes;
 };
 
+constexpr Language kLanguages[] = {Language::kHungarian, Language::kEnglish};
+
+EntryText& TextIn(Entry& e, Language language) {
+  return language == Language::kEnglish ? e.text.english : e.text.hungarian;
+}
+
 Issue ReadIssue() {
   Issue issue;
-  issue.contents = ReadContents();
+  issue.contents = {ReadContents(Language::kHungarian), ReadContents(Language::kEnglish)};
   issue.entries.resize(kArticleCount);
-  for (int column = 0; column < 2; ++column) {
-    for (const SiteContentsGroup& group : issue.contents.columns[column]) {
-      for (const SiteContentsEntry& c : group.entries) {
-        Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
-        e.number = c.number;
-        e.article = &ArticleCatalogue[static_cast<std::size_t>(c.number - 1)];
-        e.contents = &c;
-        e.group = group.heading;
-        e.column = column;
-        e.title = Trimmed(ScreenTextToUtf8(e.article->title));
-        for (const ArticlePage& page : e.article->pages) e.pages.push_back(PageText(page));
+  for (Language language : kLanguages) {
+    for (int column = 0; column < 2; ++column) {
+      for (const SiteContentsGroup& group : issue.contents.In(language).columns[static_cast<std::size_t>(column)]) {
+        for (const SiteContentsEntry& c : group.entries) {
+          Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
+          e.number = c.number;
+          e.column = column;
+          EntryText& text = TextIn(e, language);
+          text.article = &CatalogueIn(language)[static_cast<std::size_t>(c.number - 1)];
+          text.contents = &c;
+          text.group = group.heading;
+          text.title = Trimmed(ScreenTextToUtf8(text.article->title));
+          for (const ArticlePage& page : text.article->pages) text.pages.push_back(PageText(page));
+        }
       }
     }
   }
@@ -282,11 +330,6 @@ std::string Head(const SiteOptions& options, std::string_view title, std::string
   return h.str();
 }
 
-// The same place in the live edition: "#25-12", "#contents".
-std::string LiveLink(std::string_view place) {
-  return "<a class=\"live\" href=\"" + std::string(joined::kLivePage) + "#" + std::string(place) + "\">Élőben</a>\n";
-}
-
 // The first words of a page, for its description.
 std::string Opening(const std::vector<TextRow>& rows) {
   std::string words;
@@ -345,7 +388,7 @@ RowKind KindOf(const TextRow& row) {
 // The page's rows, one a line as on the screen. Spans mark what the narrow
 // layout needs: each paragraph, each laid-out block, a centred heading, and
 // a short row inside a paragraph, which ends its line there too.
-std::string PageTextHtml(const std::vector<TextRow>& rows) {
+std::string RowsHtml(const std::vector<TextRow>& rows) {
   std::string out;
   std::size_t i = 0;
   while (i < rows.size()) {
@@ -378,48 +421,124 @@ std::string PageTextHtml(const std::vector<TextRow>& rows) {
   return out;
 }
 
+// Who wrote the page, and which page it is, in one language.
+std::string PageMetaHtml(const Entry& e, int page, Language language) {
+  const std::string indicator = std::to_string(page) + "/" + std::to_string(e.PageCount());
+  return "<p class=\"meta\">" + Html(e.text.In(language).contents->author) + " · " +
+         kWords.In(language).PageOf(indicator) + "</p>\n";
+}
+
+// A page's words in one language, with the page's line breaks.
+std::string PageTextHtml(const Entry& e, int page, Language language) {
+  const auto& rows = e.text.In(language).pages[static_cast<std::size_t>(page - 1)];
+  // The HTML parser drops a newline right after <pre>; this one keeps an
+  // empty first row.
+  return "<pre class=\"page\">\n" + RowsHtml(rows) + "</pre>\n";
+}
+
+// The anchor of a language's text on a page: "", "#en".
+std::string AnchorOf(Language language) {
+  return language == Language::kEnglish ? "#" + std::string(kEnglishAnchor) : "";
+}
+
+// The same place in the live edition, in the same language: "25-12",
+// "contents".
+std::string LiveLink(std::string_view place, Language language) {
+  const std::string lang = language == Language::kEnglish ? "?lang=en" : "";
+  return "<a class=\"live\" href=\"" + std::string(joined::kLivePage) + lang + "#" + std::string(place) + "\">" +
+         std::string(kWords.In(language).live) + "</a>\n";
+}
+
+// After an article's last page comes the first page of the next one; none
+// after the last article.
+std::string NextArticleLink(const Issue& issue, const Entry& e, int page, Language language) {
+  if (page != e.PageCount() || e.number >= kArticleCount) return {};
+  const Entry& next = issue.entries[static_cast<std::size_t>(e.number)];
+  return "<a class=\"next-article\" href=\"" + PageName(next.number, 1) + ".html" + AnchorOf(language) + "\">" +
+         std::string(kWords.In(language).next_article) + Html(next.text.In(language).title) + "</a>";
+}
+
+// The bar of links to the contents and the article's pages, the next
+// article and the page live; the English one leads to the English of each.
+std::string PagingHtml(const Issue& issue, const SiteOptions& options, const Entry& e, int page, Language language) {
+  const SiteWords& w = kWords.In(language);
+  const bool english = language == Language::kEnglish;
+  const std::string anchor = AnchorOf(language);
+  // rel="prev" and rel="next" mark the page's own neighbours once, on the first bar.
+  auto rel = [&](std::string_view name) { return english ? std::string() : " rel=\"" + std::string(name) + "\""; };
+  std::ostringstream h;
+  h << "<nav class=\"bar\" aria-label=\"" << w.paging << "\">\n"
+    << "<a href=\"index.html" << anchor << "\">" << w.contents << "</a>\n"
+    << "<a href=\"" << PageName(e.number, 1) << ".html" << anchor << "\">" << w.first_page << "</a>\n";
+  if (page > 1)
+    h << "<a href=\"" << PageName(e.number, page - 1) << ".html" << anchor << "\"" << rel("prev") << ">"
+      << w.previous_page << "</a>\n";
+  h << "<span class=\"indicator\">" << page << "/" << e.PageCount() << "</span>\n";
+  if (page < e.PageCount())
+    h << "<a href=\"" << PageName(e.number, page + 1) << ".html" << anchor << "\"" << rel("next") << ">" << w.next_page
+      << "</a>\n";
+  if (const std::string next = NextArticleLink(issue, e, page, language); !next.empty()) h << next << "\n";
+  if (options.with_live) h << LiveLink(std::to_string(e.number) + "-" + std::to_string(page), language);
+  h << "</nav>\n";
+  return h.str();
+}
+
 std::string ArticlePageHtml(const Issue& issue, const SiteOptions& options, const Entry& e, int page) {
+  const EntryText& hu = e.text.hungarian;
+  const EntryText& en = e.text.english;
   const int n = e.PageCount();
   const std::string indicator = std::to_string(page) + "/" + std::to_string(n);
   const std::string name = PageName(e.number, page);
-  const auto& rows = e.pages[static_cast<std::size_t>(page - 1)];
-  std::string description = std::string(kIssue) + ", " + std::string(kIssueLine) + ". " + e.title + " (" +
-                            e.contents->author + "), " + indicator + ". oldal";
-  const std::string opening = Opening(rows);
+  std::string description = std::string(kIssue) + ", " + std::string(kIssueLine) + ". " + hu.title + " (" +
+                            hu.contents->author + "), " + indicator + ". oldal";
+  const std::string opening = Opening(hu.pages[static_cast<std::size_t>(page - 1)]);
   if (!opening.empty()) description += ": " + opening;
   std::string links;
   if (page > 1) links += "<link rel=\"prev\" href=\"" + PageName(e.number, page - 1) + ".html\">\n";
   if (page < n) links += "<link rel=\"next\" href=\"" + PageName(e.number, page + 1) + ".html\">\n";
-
-  // After an article's last page comes the first page of the next one.
-  const Entry* next_article =
-      page == n && e.number < kArticleCount ? &issue.entries[static_cast<std::size_t>(e.number)] : nullptr;
-  const std::string next_link = next_article ? "<a class=\"next-article\" href=\"" + PageName(next_article->number, 1) +
-                                                   ".html\">Következő cikk: " + Html(next_article->title) + "</a>"
-                                             : std::string();
+  // Where the Hungarian text ends, its next article once more.
+  const std::string next = NextArticleLink(issue, e, page, Language::kHungarian);
 
   std::ostringstream h;
-  h << Head(options, e.title + " – " + indicator, description, links) << "<body>\n"
-    << "<nav class=\"bar\" aria-label=\"Lapozás\">\n"
-    << "<a href=\"index.html\">Tartalomjegyzék</a>\n"
-    << "<a href=\"" << PageName(e.number, 1) << ".html\">Első oldal</a>\n";
-  if (page > 1) h << "<a href=\"" << PageName(e.number, page - 1) << ".html\" rel=\"prev\">Előző oldal</a>\n";
-  h << "<span class=\"indicator\">" << indicator << "</span>\n";
-  if (page < n) h << "<a href=\"" << PageName(e.number, page + 1) << ".html\" rel=\"next\">Következő oldal</a>\n";
-  if (next_article) h << next_link << "\n";
-  if (options.with_live) h << LiveLink(std::to_string(e.number) + "-" + std::to_string(page));
-  h << "</nav>\n<main>\n"
-    << "<h1>" << Html(e.title) << "</h1>\n"
-    << "<p class=\"meta\">" << Html(e.contents->author) << " · " << indicator << ". oldal</p>\n"
-    << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„" << Html(e.title)
-    << "”, " << indicator
-    << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
-    // The HTML parser drops a newline right after <pre>; this one keeps an
-    // empty first row.
-    << "<pre class=\"page\">\n"
-    << PageTextHtml(rows) << "</pre>\n";
-  if (next_article) h << "<p class=\"after\">" << next_link << "</p>\n";
-  h << "</main>\n</body>\n</html>\n";
+  h << Head(options, hu.title + " – " + indicator, description, links) << "<body>\n"
+    << PagingHtml(issue, options, e, page, Language::kHungarian) << "<main>\n"
+    << "<h1>" << Html(hu.title) << "</h1>\n"
+    << PageMetaHtml(e, page, Language::kHungarian) << "<p class=\"other\" lang=\"en\"><a href=\"#" << kEnglishAnchor
+    << "\">In English: " << Html(en.title) << "</a></p>\n"
+    << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„" << Html(hu.title)
+    << "”, " << indicator << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
+    << PageTextHtml(e, page, Language::kHungarian);
+  if (!next.empty()) h << "<p class=\"after\">" << next << "</p>\n";
+  h << "<section class=\"english\" id=\"" << kEnglishAnchor << "\" lang=\"en\">\n"
+    << "<h2>" << Html(en.title) << "</h2>\n"
+    << PageMetaHtml(e, page, Language::kEnglish) << PageTextHtml(e, page, Language::kEnglish)
+    << PagingHtml(issue, options, e, page, Language::kEnglish) << "</section>\n"
+    << "</main>\n</body>\n</html>\n";
+  return h.str();
+}
+
+// The contents of one language in the columns and groups of the screen;
+// the English entries lead to the English text of their first page.
+std::string ContentsHtml(const Issue& issue, Language language) {
+  const SiteWords& w = kWords.In(language);
+  const std::string anchor = AnchorOf(language);
+  std::ostringstream h;
+  h << "<div class=\"contents\">\n";
+  for (const auto& column : issue.contents.In(language).columns) {
+    h << "<div class=\"column\">\n";
+    for (const SiteContentsGroup& group : column) {
+      h << "<section>\n<h3>" << Html(group.heading) << "</h3>\n<ul>\n";
+      for (const SiteContentsEntry& c : group.entries) {
+        const Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
+        h << "<li><a href=\"" << PageName(c.number, 1) << ".html" << anchor << "\">" << Html(c.label)
+          << "</a> <span class=\"author\">" << Html(c.author) << "</span> · <span class=\"pages\">"
+          << w.Pages(e.PageCount()) << "</span></li>\n";
+      }
+      h << "</ul>\n</section>\n";
+    }
+    h << "</div>\n";
+  }
+  h << "</div>\n";
   return h.str();
 }
 
@@ -427,31 +546,25 @@ std::string IndexHtml(const Issue& issue, const SiteOptions& options) {
   std::ostringstream h;
   h << Head(options, std::string(kIssue) + " – Tartalomjegyzék",
             "A RIX #4, egy 1996–97-es magyar PC-s lemezújság teljes száma: 41 cikk minden oldala pontos "
-            "képként és kereshető szövegként, a két zenéjével együtt.")
-    << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n";
+            "képként és kereshető szövegként, angol fordításával és a két zenéjével együtt.")
+    << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n"
+    << "<p lang=\"en\">A Hungarian PC disk magazine of 1996–97: every page as its exact picture, with its words "
+       "as text and in English. <a href=\"#"
+    << kEnglishAnchor << "\">The contents in English</a></p>\n";
   if (options.with_live)
     h << "<nav class=\"bar\" aria-label=\"A két kiadás\">\n"
-      << LiveLink("contents") << "<span class=\"quiet\">a lemezújság maga, a böngészőben, a zenéjével</span>\n</nav>\n";
+      << LiveLink("contents", Language::kHungarian)
+      << "<span class=\"quiet\">a lemezújság maga, a böngészőben, a zenéjével</span>\n"
+      << "<span lang=\"en\">" << LiveLink("contents", Language::kEnglish) << "</span>\n</nav>\n";
   h << "</header>\n<main>\n"
     << "<img class=\"screen\" src=\"img/title.png\" width=\"640\" height=\"480\" "
        "alt=\"A RIX #4 címképe, ahogy a program indításkor mutatja: fent „AN”, bal oldalt zöld "
        "álló betűkkel „KALMOVERANDIS PRUSTELWINOCK SYSTEM”, jobbra egy piros ellipszisben „K P S”, "
        "alatta „production”, alul nagy kék betűkkel „RIX #4”, a jobb alsó sarokban „Pulvo”.\">\n"
-    << "<h2>Tartalomjegyzék</h2>\n<div class=\"contents\">\n";
-  for (const auto& column : issue.contents.columns) {
-    h << "<div class=\"column\">\n";
-    for (const SiteContentsGroup& group : column) {
-      h << "<section>\n<h3>" << Html(group.heading) << "</h3>\n<ul>\n";
-      for (const SiteContentsEntry& c : group.entries) {
-        const Entry& e = issue.entries[static_cast<std::size_t>(c.number - 1)];
-        h << "<li><a href=\"" << PageName(c.number, 1) << ".html\">" << Html(c.label) << "</a> <span class=\"author\">"
-          << Html(c.author) << "</span> · <span class=\"pages\">" << e.PageCount() << " oldal</span></li>\n";
-      }
-      h << "</ul>\n</section>\n";
-    }
-    h << "</div>\n";
-  }
-  h << "</div>\n<h2 id=\"zene\">Zene</h2>\n";
+    << "<h2>Tartalomjegyzék</h2>\n"
+    << ContentsHtml(issue, Language::kHungarian) << "<section class=\"english\" id=\"" << kEnglishAnchor
+    << "\" lang=\"en\">\n<h2>Contents in English</h2>\n"
+    << ContentsHtml(issue, Language::kEnglish) << "</section>\n<h2 id=\"zene\">Zene</h2>\n";
   for (const Tune& t : issue.tunes) {
     h << "<figure class=\"tune\">\n<figcaption>„" << Html(t.encoded.title) << "” – " << Minutes(t.encoded.seconds)
       << "</figcaption>\n<audio controls preload=\"none\" src=\"music/" << t.audio
@@ -462,8 +575,10 @@ std::string IndexHtml(const Issue& issue, const SiteOptions& options) {
   h << "<h2>Letöltés</h2>\n<ul>\n"
     << "<li><a href=\"rix4.txt\">rix4.txt</a>: a teljes szám szövege (UTF-8, 77 oszlop)</li>\n"
     << "<li><a href=\"rix4.md\">rix4.md</a>: ugyanez Markdownban</li>\n"
+    << "<li lang=\"en\"><a href=\"rix4-en.txt\">rix4-en.txt</a> and <a href=\"rix4-en.md\">rix4-en.md</a>: "
+       "the whole issue in English, as text and as Markdown</li>\n"
     << "<li><a href=\"catalogue.json\">catalogue.json</a>: a cikkek listája (szám, csoport, cím, szerző, "
-       "oldalak, soraik száma)</li>\n";
+       "oldalak, soraik száma, magyarul és angolul)</li>\n";
   if (options.with_live)
     h << "<li><a href=\"" << joined::kZip << "\">" << joined::kZip
       << "</a>: az egész mappa, a szöveges és az élő kiadás, egy zip-fájlban (szerverre másolva vagy egy helyi "
@@ -478,9 +593,10 @@ std::string IndexHtml(const Issue& issue, const SiteOptions& options) {
 std::string Style(const Issue& issue) {
   std::set<int> line_colours;
   for (const Entry& e : issue.entries)
-    for (const auto& rows : e.pages)
-      for (const TextRow& row : rows)
-        if (row.color != kPageColour && !row.text.empty()) line_colours.insert(row.color);
+    for (Language language : kLanguages)
+      for (const auto& rows : e.text.In(language).pages)
+        for (const TextRow& row : rows)
+          if (row.color != kPageColour && !row.text.empty()) line_colours.insert(row.color);
   std::ostringstream css;
   css << "body { margin: 0 auto; max-width: 60rem; padding: 1rem; background: #101018; color: #e8e8e8;\n"
       << "  font-family: sans-serif; line-height: 1.4; }\n"
@@ -500,7 +616,8 @@ std::string Style(const Issue& issue) {
       << "ul { margin: 0; padding-left: 1.2rem; }\n"
       << "figure { margin: 1rem 0; }\n"
       << "audio { max-width: 100%; }\n"
-      << "pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: " << Css(kPageColour) << "; }\n";
+      << "pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: " << Css(kPageColour) << "; }\n"
+      << "section.english { margin-top: 2rem; border-top: 1px solid " << Css(kQuietColour) << "; }\n";
   const char* gap = "";
   for (int colour : line_colours)
     css << std::exchange(gap, " ") << ".c" << colour << " { color: " << Css(colour) << "; }";
@@ -522,7 +639,9 @@ std::string Style(const Issue& issue) {
       << "@media print {\n"
       << "  body { background: #fff; color: #000; max-width: none; padding: 0; }\n"
       << "  body *, a, a:visited { color: #000 !important; }\n"
-      << "  .bar, .after, audio { display: none; }\n"
+      << "  .bar, .after, .other, audio { display: none; }\n"
+      // Each language's text of the page on a sheet of its own.
+      << "  section.english { break-before: page; border: 0; margin: 0; }\n"
       << "  main { break-inside: avoid; }\n"
       << "  h1 { font-size: 16pt; margin: 0 0 4pt; }\n"
       << "  img.screen { width: 12cm; margin: 6pt 0; }\n"
@@ -533,22 +652,23 @@ std::string Style(const Issue& issue) {
 
 // ---- the text editions --------------------------------------------------------
 
-std::string HeaderLine(const Entry& e) {
-  return PaddedTo("=== " + std::to_string(e.number) + ". " + e.title + " · " + e.contents->author + " · " +
-                      std::to_string(e.PageCount()) + " oldal ",
+std::string HeaderLine(const Entry& e, Language language) {
+  const EntryText& text = e.text.In(language);
+  return PaddedTo("=== " + std::to_string(e.number) + ". " + text.title + " · " + text.contents->author + " · " +
+                      kWords.In(language).Pages(e.PageCount()) + " ",
                   '=');
 }
 
-std::string PlainText(const Issue& issue) {
+std::string PlainText(const Issue& issue, Language language) {
+  const SiteWords& w = kWords.In(language);
   std::ostringstream t;
-  t << kIssue << " – " << kIssueLine << "\n"
-    << "A 41 cikk a tartalomjegyzék sorrendjében.\n";
+  t << kIssue << " – " << w.issue_line << "\n" << w.in_order << "\n";
   for (const Entry& e : issue.entries) {
-    t << "\n" << HeaderLine(e) << "\n";
+    t << "\n" << HeaderLine(e, language) << "\n";
     for (int p = 1; p <= e.PageCount(); ++p) {
       if (p > 1) t << "\n";
       t << PaddedTo("--- " + std::to_string(p) + "/" + std::to_string(e.PageCount()) + " ", '-') << "\n";
-      for (const TextRow& row : e.pages[static_cast<std::size_t>(p - 1)]) t << row.text << "\n";
+      for (const TextRow& row : e.text.In(language).pages[static_cast<std::size_t>(p - 1)]) t << row.text << "\n";
     }
   }
   return t.str();
@@ -563,16 +683,20 @@ std::string Fence(const std::vector<TextRow>& rows) {
   return std::string(std::max<std::size_t>(3, longest + 1), '`');
 }
 
-std::string Markdown(const Issue& issue) {
+std::string Markdown(const Issue& issue, Language language) {
+  const SiteWords& w = kWords.In(language);
   std::ostringstream m;
-  m << "# " << kIssue << "\n\n" << MarkdownInline(kIssueLine) << ". A 41 cikk a tartalomjegyzék sorrendjében.\n";
+  m << "# " << kIssue << "\n\n" << MarkdownInline(w.markdown_opening) << "\n";
   for (const Entry& e : issue.entries) {
-    m << "\n## " << e.number << ". " << MarkdownInline(e.title) << "\n\n"
-      << MarkdownInline(e.contents->author) << " · " << e.PageCount() << " oldal\n";
+    const EntryText& text = e.text.In(language);
+    m << "\n## " << e.number << ". " << MarkdownInline(text.title) << "\n\n"
+      << MarkdownInline(text.contents->author) << " · " << w.Pages(e.PageCount()) << "\n";
     for (int p = 1; p <= e.PageCount(); ++p) {
-      const auto& rows = e.pages[static_cast<std::size_t>(p - 1)];
+      const auto& rows = text.pages[static_cast<std::size_t>(p - 1)];
       const std::string fence = Fence(rows);
-      m << "\n" << p << "/" << e.PageCount() << ". oldal:\n\n" << fence << "text\n";
+      std::string label = w.PageOf(std::to_string(p) + "/" + std::to_string(e.PageCount()));
+      label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+      m << "\n" << label << ":\n\n" << fence << "text\n";
       for (const TextRow& row : rows) m << row.text << "\n";
       m << fence << "\n";
     }
@@ -583,14 +707,23 @@ std::string Markdown(const Issue& issue) {
 std::string CatalogueJson(const Issue& issue) {
   std::ostringstream j;
   j << "[\n";
+  // The group, the contents row, the title and the lines on each page, in
+  // one language.
+  auto words = [&j](const EntryText& text) {
+    j << "\"group\": " << Json(text.group) << ", \"label\": " << Json(text.contents->label)
+      << ", \"title\": " << Json(text.title) << ", \"lines_per_page\": [";
+    for (std::size_t p = 0; p < text.article->pages.size(); ++p)
+      j << (p ? ", " : "") << text.article->pages[p].lines.size();
+    j << "]";
+  };
   for (const Entry& e : issue.entries) {
-    j << "  {\"number\": " << e.number << ", \"column\": " << Json(e.column ? "right" : "left")
-      << ", \"group\": " << Json(e.group) << ", \"label\": " << Json(e.contents->label)
-      << ", \"title\": " << Json(e.title) << ", \"author\": " << Json(e.contents->author)
-      << ", \"pages\": " << e.PageCount() << ", \"lines_per_page\": [";
-    for (std::size_t p = 0; p < e.article->pages.size(); ++p) j << (p ? ", " : "") << e.article->pages[p].lines.size();
-    j << "], \"href\": " << Json(PageName(e.number, 1) + ".html") << "}" << (e.number < kArticleCount ? "," : "")
-      << "\n";
+    j << "  {\"number\": " << e.number << ", \"column\": " << Json(e.column ? "right" : "left") << ", ";
+    words(e.text.hungarian);
+    j << ", \"author\": " << Json(e.text.hungarian.contents->author) << ", \"pages\": " << e.PageCount()
+      << ", \"href\": " << Json(PageName(e.number, 1) + ".html") << ", \"english\": {";
+    words(e.text.english);
+    j << ", \"href\": " << Json(PageName(e.number, 1) + ".html#" + std::string(kEnglishAnchor)) << "}}"
+      << (e.number < kArticleCount ? "," : "") << "\n";
   }
   j << "]\n";
   return j.str();
@@ -614,8 +747,10 @@ int WriteSite(const fs::path& dir, const SiteOptions& options) {
     }
     files.Write("index.html", IndexHtml(issue, options));
     files.Write("rix4.css", Style(issue));
-    files.Write("rix4.txt", PlainText(issue));
-    files.Write("rix4.md", Markdown(issue));
+    for (Language language : kLanguages) {
+      files.Write(std::string(kWords.In(language).text_file), PlainText(issue, language));
+      files.Write(std::string(kWords.In(language).markdown_file), Markdown(issue, language));
+    }
     files.Write("catalogue.json", CatalogueJson(issue));
     files.Commit();
     std::printf("site written to %s: %d article pages, %zu tunes\n", dir.c_str(), pages, issue.tunes.size());

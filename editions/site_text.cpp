@@ -32,15 +32,15 @@ std::vector<TextRow> PageText(const ArticlePage& page) {
   return rows;
 }
 
-SiteContents ReadContents() {
+SiteContents ReadContents(Language language) {
   SiteContents contents;
   int number = 0;
   for (int column = 0; column < 2; ++column) {
     for (const ContentsGroup& group : ContentsColumns()[static_cast<std::size_t>(column)]) {
       SiteContentsGroup& read = contents.columns[static_cast<std::size_t>(column)].emplace_back();
-      read.heading = ScreenTextToUtf8(group.heading.hungarian);
+      read.heading = ScreenTextToUtf8(group.heading.In(language));
       for (const ContentsEntry& entry : group.entries)
-        read.entries.push_back({++number, ScreenTextToUtf8(entry.title.hungarian), ScreenTextToUtf8(entry.author)});
+        read.entries.push_back({++number, ScreenTextToUtf8(entry.title.In(language)), ScreenTextToUtf8(entry.author)});
     }
   }
   return contents;

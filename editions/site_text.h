@@ -44,4 +44,4 @@ struct SiteContents {
   std::array<std::vector<SiteContentsGroup>, 2> columns;  // left, right
 };
 
-SiteContents ReadContents();
+SiteContents ReadContents(Language language);

@@ -14,11 +14,17 @@ namespace music {
 using platform::SoundDeviceId;
 
 constexpr std::array<SoundDevice, platform::kSoundDeviceCount> kBuiltInDevices = {{
-    {SoundDeviceId::kGravisUltrasound, {0x220, 0, 0}, "■ Gravis Ultrasound detektálva"_cp437},
-    {SoundDeviceId::kProAudioSpectrum, {0x388, 15, 5}, "■ Pro Audiospectrum detektálva"_cp437},
-    {SoundDeviceId::kWindowsSoundSystem, {0x530, 9, 3}, "■ Windows Sound System detektálva"_cp437},
-    {SoundDeviceId::kSoundBlaster, {0x220, 5, 1}, "■ SoundBlaster detektálva"_cp437},
-    {SoundDeviceId::kNoSound, {0, 0, 0}, "■ Nincs hangkártya"_cp437},
+    {SoundDeviceId::kGravisUltrasound,
+     {0x220, 0, 0},
+     {"■ Gravis Ultrasound detektálva"_cp437, "■ Gravis Ultrasound detected"_cp437}},
+    {SoundDeviceId::kProAudioSpectrum,
+     {0x388, 15, 5},
+     {"■ Pro Audiospectrum detektálva"_cp437, "■ Pro Audiospectrum detected"_cp437}},
+    {SoundDeviceId::kWindowsSoundSystem,
+     {0x530, 9, 3},
+     {"■ Windows Sound System detektálva"_cp437, "■ Windows Sound System detected"_cp437}},
+    {SoundDeviceId::kSoundBlaster, {0x220, 5, 1}, {"■ SoundBlaster detektálva"_cp437, "■ SoundBlaster detected"_cp437}},
+    {SoundDeviceId::kNoSound, {0, 0, 0}, {"■ Nincs hangkártya"_cp437, "■ No sound card"_cp437}},
 }};
 
 FrontEnd front_end;
@@ -90,7 +96,7 @@ void MusicDetectDevice() {
     }
     ++i;
   }
-  ConsoleWriteLine(devices[i - 1].detect_line);
+  ConsoleWriteLine(InCurrentLanguage(devices[i - 1].detect_line));
 }
 
 }  // namespace music

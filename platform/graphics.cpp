@@ -288,3 +288,12 @@ void OutTextXY(int x, int y, std::string_view text) {
   else platform::BitmapText(x, y, text);
   platform::Touch();
 }
+
+int TextWidth(std::string_view text) {
+  const platform::StrokedFont* font = platform::FindStrokedFont(graphics.state.font);
+  if (!font) return static_cast<int>(text.size()) * 8 * graphics.state.char_size;
+  const platform::Ratio f = platform::SizeFactor(graphics.state.char_size);
+  int width = 0;
+  for (char ch : text) width += platform::Scale(font->glyphs[static_cast<unsigned char>(ch)].advance, f);
+  return width;
+}

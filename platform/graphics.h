@@ -52,6 +52,9 @@ void FillEllipse(int x, int y, int x_radius, int y_radius);
 void SetTextStyle(int font, int direction, int size);
 // text is CP437.
 void OutTextXY(int x, int y, std::string_view text);
+// How far OutTextXY would advance along the text in the font, direction and
+// size in force, in pixels.
+int TextWidth(std::string_view text);
 
 // --- outside the BGI: for the machine bindings, tests and tools --------------
 

@@ -1,6 +1,7 @@
 #pragma once
 // The page frame and button bar that every screen but the title shares.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,12 @@ inline constexpr HotRect kExitButton{355, 425, 425, 455};
 // Clears the screen and draws the background, title box, page box and button
 // bar. The grid takes the line thickness in force; the frame ends with thin lines.
 void DrawPageFrame();
+
+// A screen's title and the x it stands at (CP437).
+struct ScreenTitle {
+  std::int16_t x;
+  std::string_view text;
+};
 
 // A screen's title in its box (triplex, size 2, red, y 17) and its page
 // indicator in the page box (small font, size 6, light grey, y 55).

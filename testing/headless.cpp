@@ -68,7 +68,7 @@ void ClickEntry(std::vector<platform::ScriptStep>& s, int entry) {
 
 }  // namespace script
 
-Tour MakeTour() {
+Tour MakeTour(Language language) {
   Tour tour;
   // A picture drawn in answer to the last step is shown when the program
   // reads the step after it; after a click, that is the click's release.
@@ -90,7 +90,7 @@ Tour MakeTour() {
   click(script::kHome);
   for (int entry = 1; entry <= kArticleCount; ++entry) {
     script::ClickEntry(tour.steps, entry);
-    const int pages = static_cast<int>(ArticleCatalogue[static_cast<std::size_t>(entry - 1)].pages.size());
+    const int pages = static_cast<int>(CatalogueIn(language)[static_cast<std::size_t>(entry - 1)].pages.size());
     for (int page = 1; page <= pages; ++page) {
       char name[32];
       std::snprintf(name, sizeof name, "article-%02d-%02d", entry, page);

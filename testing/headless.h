@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "testing/recording_kit.h"
 #include "testing/test_machine.h"
 
@@ -45,4 +46,5 @@ struct Tour {
   // names[i]: the picture the display shows when the program reads step i.
   std::vector<std::string> names;
 };
-Tour MakeTour();
+// The articles' pages are those of the catalogue of `language`.
+Tour MakeTour(Language language = Language::kHungarian);

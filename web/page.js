@@ -1,55 +1,13 @@
-// The page around the magazine: it loads the program with a line of
-// progress, fits the picture to the room, shows the console lines in a
-// drawer, and, from what the program reports of each screen it draws
-// (Module.rix4Screen), names the screen for a screen reader, shows the page's
-// words as text, keeps the address on the page shown (index.html#25-12), and
-// turns keys, swipes, buttons and such an address into the clicks a mouse
-// user makes (Module._rix4_click). The program's own screens and their mouse
-// conduct are untouched.
+// The page around the magazine, in Hungarian or, with ?lang=en, in English:
+// it loads the program with a line of progress, fits the picture to the
+// room, shows the console lines in a drawer, and, from what the program
+// reports of each screen it draws (Module.rix4Screen), names the screen for
+// a screen reader, shows the page's words as text, keeps the address on the
+// page shown (index.html#25-12), and turns keys, swipes, buttons and such an
+// address into the clicks a mouse user makes (Module._rix4_click). The
+// program's own screens and their mouse conduct are untouched.
 'use strict';
 (function () {
-  // The page's own words, in one place.
-  const kWords = {
-    issue: 'RIX #4',
-    titleScreen: 'RIX #4, címlap',
-    titleView: 'Címlap',
-    titleHint: 'KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!',
-    pageOf: (r) => `${r.title}, ${r.page}/${r.pages} oldal`,
-    pageLine: (r) => `${r.page}/${r.pages}. oldal`,
-    musicHint: 'A zene azonnal vált; a képernyő nem mutatja, melyik szól.',
-    loadingProgram: (got, total) => `A program töltődik: ${got} / ${total} kB`,
-    startingProgram: 'A program indul…',
-    loadingTunes: (got, total) => `A zene töltődik: ${got} / ${total} kB`,
-    waitingForTunes: (got, total) => `A zene még töltődik (${got} / ${total} kB); a magazin utána nyílik.`,
-    walking: '…',
-    asText: 'Ez az oldal szövegként',
-    archive: 'A szöveges kiadás',
-    nextArticle: (label) => `Következő cikk: ${label}`,
-    end: 'Vége',
-    ended: 'A program véget ért.',
-    endedPicture: 'A program véget ért',
-    notStarted: 'A magazin nem indult el.',
-    wasmMissing: 'A magazint nem sikerült betölteni: a rix4.wasm hiányzik. ' +
-                 'The magazine could not be loaded: rix4.wasm is missing.',
-    wasmBroken: 'A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
-                'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
-    jsMissing: 'A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
-               'The magazine could not be loaded: rix4.js is missing.',
-    noNetwork: 'A magazint nem sikerült letölteni: a szerver nem érhető el. ' +
-               'The magazine could not be fetched: the server cannot be reached.',
-    fromDisk: (command, address) =>
-      'A böngésző a lemezről megnyitott oldalnak nem tölti be a programot. Szolgáld ki a mappát egy ' +
-      `webszerverrel, például így:\n  ${command}\nés nyisd meg ezt a címet: ${address}\n` +
-      'This browser does not load the program into a page opened from the disk. Serve the folder with a ' +
-      `web server, for instance:\n  ${command}\nand open ${address}`,
-    documentTitle: (r) => {
-      switch (r.screen) {
-        case 'title': return 'RIX #4';
-        case 'article': return `${r.title} – ${r.page}/${r.pages} – RIX #4`;
-        default: return `${r.title} – RIX #4`;
-      }
-    },
-  };
 
   const $ = (id) => document.getElementById(id);
   const body = document.body;
@@ -71,6 +29,125 @@
   const fullButton = $('full-button');
   const poster = $('poster');
   const progress = $('progress');
+  const otherLanguage = $('other-language');
+
+  // ---- the page's language ---------------------------------------------------
+
+  // ?lang=en shows the English edition: the program hears it through
+  // RIX4_LANG, as natively, and the page's own words follow. Any other value,
+  // or none, is the Hungarian original.
+  const query = new URLSearchParams(location.search);
+  const language = query.get('lang') === 'en' ? 'en' : 'hu';
+  // The page's words, each as [Hungarian, English]. In the help line, [key]
+  // is a key.
+  const kWords = {
+    description: ['RIX #4, a KPS production 1996-97-es magyar diszkmagazinja, a böngészőben: 41 cikk, két zene, ' +
+      'ahogy DOS alatt futott.',
+      'RIX #4, the Hungarian disk magazine of KPS production, 1996-97, in the browser, in English.'],
+    help: ['[←] [→] ([PgUp] [PgDn]) lapozás · [Esc] vagy [Backspace] vissza a tartalomjegyzékhez (a ház; ' +
+      'teljes képernyőn az [Esc] a böngészőé) · a tartalomjegyzékben [↑] [↓] [←] [→] vagy [Tab] cikk ' +
+      'kiválasztása, [Enter] megnyitás · [M] zene (a hangjegy) · [S] szövegmentés (a floppy) · [D] kilépés ' +
+      '(DOS) · a zenénél [1] [2] [3] választás · [F11] teljes képernyő · [?] ez a sor',
+    '[←] [→] ([PgUp] [PgDn]) turn the page · [Esc] or [Backspace] back to the contents (the house; ' +
+      'in full screen [Esc] is the browser\'s) · on the contents [↑] [↓] [←] [→] or [Tab] choose an ' +
+      'article, [Enter] open it · [M] music (the note) · [S] text saving (the floppy) · [D] quit (DOS) · ' +
+      'on the music screen [1] [2] [3] choose · [F11] full screen · [?] this line'],
+    keys: ['Billentyűk', 'Keys'],
+    console: ['Konzol', 'Console'],
+    fullScreen: ['Teljes képernyő', 'Full screen'],
+    restart: ['Újraindítás', 'Restart'],
+    loading: ['Betöltés…', 'Loading…'],
+    loadingProgram: [(got, total) => `A program töltődik: ${got} / ${total} kB`,
+      (got, total) => `Loading the program: ${got} / ${total} kB`],
+    startingProgram: ['A program indul…', 'Starting the program…'],
+    loadingTunes: [(got, total) => `A zene töltődik: ${got} / ${total} kB`,
+      (got, total) => `Loading the music: ${got} / ${total} kB`],
+    waitingForTunes: [(got, total) => `A zene még töltődik (${got} / ${total} kB); a magazin utána nyílik.`,
+      (got, total) => `The music is still loading (${got} / ${total} kB); the magazine opens after it.`],
+    walking: ['…', '…'],
+    asText: ['Ez az oldal szövegként', 'This page as text'],
+    archive: ['A szöveges kiadás', 'The text edition'],
+    nextArticle: [(label) => `Következő cikk: ${label}`, (label) => `Next article: ${label}`],
+    documentTitle: [(r) => (r.screen === 'title' ? 'RIX #4'
+      : r.screen === 'article' ? `${r.title} – ${r.page}/${r.pages} – RIX #4` : `${r.title} – RIX #4`),
+    (r) => (r.screen === 'title' ? 'RIX #4, in English'
+      : r.screen === 'article' ? `${r.title} – page ${r.page} of ${r.pages} – RIX #4` : `${r.title} – RIX #4`)],
+    pictureButtons: ['A kép gombjai', 'The picture\'s buttons'],
+    other: [{ lang: 'en', label: 'English' }, { lang: 'hu', label: 'Magyarul' }],
+    actions: [
+      { previous: 'Előző oldal', next: 'Következő oldal', home: 'Tartalomjegyzék', 'text-save': 'Szövegmentés',
+        music: 'Zene', exit: 'Kilépés (DOS)' },
+      { previous: 'Previous page', next: 'Next page', home: 'Contents', 'text-save': 'Text saving',
+        music: 'Music', exit: 'Quit (DOS)' }],
+    titleScreen: ['RIX #4, címlap', 'RIX #4, title page'],
+    titleView: ['Címlap', 'Title page'],
+    titleText: ['KPS production. Kattints a képre, koppints rá, vagy nyomj meg egy billentyűt!',
+      'KPS production. Click the picture, tap it, or press any key!'],
+    articleScreen: [(title, page, pages) => `${title}, ${page}/${pages} oldal`,
+      (title, page, pages) => `${title}, page ${page} of ${pages}`],
+    pageOf: [(page, pages) => `${page}/${pages}. oldal`, (page, pages) => `Page ${page} of ${pages}`],
+    musicText: ['A zene azonnal vált; a képernyő nem mutatja, melyik szól.',
+      'The music changes at once; the screen does not show which tune plays.'],
+    end: ['Vége', 'The end'],
+    notStarted: ['A magazin nem indult el.', 'The magazine did not start.'],
+    ended: ['A program véget ért.', 'The program has ended.'],
+    brokenWasm: ['A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
+      'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
+    'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'],
+    missingWasm: ['A magazint nem sikerült betölteni: a rix4.wasm hiányzik. ' +
+      'The magazine could not be loaded: rix4.wasm is missing.',
+    'The magazine could not be loaded: rix4.wasm is missing.'],
+    missingJs: ['A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
+      'The magazine could not be loaded: rix4.js is missing.',
+    'The magazine could not be loaded: rix4.js is missing.'],
+    noNetwork: ['A magazint nem sikerült letölteni: a szerver nem érhető el. ' +
+      'The magazine could not be fetched: the server cannot be reached.',
+    'The magazine could not be fetched: the server cannot be reached.'],
+    fromDisk: [(command, address) =>
+      'A böngésző a lemezről megnyitott oldalnak nem tölti be a programot. Szolgáld ki a mappát egy ' +
+      `webszerverrel, például így:\n  ${command}\nés nyisd meg ezt a címet: ${address}\n` +
+      'This browser does not load the program into a page opened from the disk. Serve the folder with a ' +
+      `web server, for instance:\n  ${command}\nand open ${address}`,
+    (command, address) =>
+      'This browser does not load the program into a page opened from the disk. Serve the folder with a ' +
+      `web server, for instance:\n  ${command}\nand open ${address}`],
+  };
+  const which = language === 'en' ? 1 : 0;  // the Hungarian or the English of each pair
+  const words = Object.fromEntries(Object.entries(kWords).map(([key, both]) => [key, both[which]]));
+
+  // The page's own words, in its language; the link to the other language
+  // keeps the rest of the address (the options).
+  function showPageWords() {
+    document.documentElement.lang = language;
+    document.querySelector('meta[name="description"]').content = words.description;
+    help.replaceChildren(...words.help.split(/\[([^\]]+)\]/).map((part, i) => {
+      if (i % 2 === 0) return part;
+      const k = document.createElement('kbd');
+      k.textContent = part;
+      return k;
+    }));
+    helpButton.firstChild.textContent = `${words.keys} `;
+    consoleButton.textContent = words.console;
+    fullButton.textContent = words.fullScreen;
+    restart.textContent = words.restart;
+    viewTitle.textContent = words.loading;
+    progress.textContent = words.loadingProgram(0, kB(programBytes));
+    editions.firstChild.textContent = words.archive;
+    actions.setAttribute('aria-label', words.pictureButtons);
+    drawer.setAttribute('aria-label', words.console);
+    const other = new URLSearchParams(location.search);
+    if (words.other.lang === 'hu') other.delete('lang');
+    else other.set('lang', words.other.lang);
+    otherSearch = other.toString();
+    otherLanguage.hreflang = otherLanguage.lang = words.other.lang;
+    otherLanguage.textContent = words.other.label;
+    linkOtherLanguage();
+  }
+  // The other language at the same place: ?lang=en#25-12.
+  let otherSearch = '';
+  function linkOtherLanguage() {
+    otherLanguage.href = (otherSearch ? `?${otherSearch}` : location.pathname.split('/').pop() || './') + location.hash;
+  }
 
   const kFrameW = 640;
   const kFrameH = 480;
@@ -218,18 +295,18 @@
   let lastEntry = 0;  // the entry the contents' highlight was last on
 
   const kActions = {
-    previous: { label: 'Előző oldal', keys: 'ArrowLeft PageUp', hint: '←' },
-    next: { label: 'Következő oldal', keys: 'ArrowRight PageDown', hint: '→' },
-    home: { label: 'Tartalomjegyzék', keys: 'Escape Backspace', hint: 'Esc' },
-    'text-save': { label: 'Szövegmentés', keys: 'S', hint: 'S' },
-    music: { label: 'Zene', keys: 'M', hint: 'M' },
-    exit: { label: 'Kilépés (DOS)', keys: 'D', hint: 'D' },
+    previous: { keys: 'ArrowLeft PageUp', hint: '←' },
+    next: { keys: 'ArrowRight PageDown', hint: '→' },
+    home: { keys: 'Escape Backspace', hint: 'Esc' },
+    'text-save': { keys: 'S', hint: 'S' },
+    music: { keys: 'M', hint: 'M' },
+    exit: { keys: 'D', hint: 'D' },
   };
 
   function screenName(r) {
     switch (r.screen) {
-      case 'title': return kWords.titleScreen;
-      case 'article': return kWords.pageOf(r);
+      case 'title': return words.titleScreen;
+      case 'article': return words.articleScreen(r.title, r.page, r.pages);
       default: return r.title;
     }
   }
@@ -278,8 +355,8 @@
   function showActions(r) {
     const bar = r.areas.filter((a) => kActions[a.action]).sort((a, b) => a.x1 - b.x1);
     actions.replaceChildren(...bar.map((a) => {
-      const { label, hint, keys } = kActions[a.action];
-      return areaButton(a, label, hint, keys);
+      const { hint, keys } = kActions[a.action];
+      return areaButton(a, words.actions[a.action], hint, keys);
     }));
   }
 
@@ -372,21 +449,21 @@
       li.append(areaButton(a, a.label.replace(/^(\d) : /, '$1: '), String(a.number), String(a.number)));
       list.append(li);
     }
-    return [paragraph('', [kWords.musicHint]), list];
+    return [paragraph('', [words.musicText]), list];
   }
 
   function showView(r) {
-    viewTitle.textContent = r.screen === 'title' ? kWords.titleView : r.title;
+    viewTitle.textContent = r.screen === 'title' ? words.titleView : r.title;
     let content;
     switch (r.screen) {
       case 'title':
         tellTunes();
-        content = [paragraph('', [kWords.titleHint]), progress];
+        content = [paragraph('', [words.titleText]), progress];
         break;
       case 'contents': content = contentsText(r); break;
       case 'music': content = musicText(r); break;
       case 'article':
-        content = [paragraph('page-of', [kWords.pageLine(r)]), ...pageText(r.lines)];
+        content = [paragraph('page-of', [words.pageOf(r.page, r.pages)]), ...pageText(r.lines)];
         break;
       default: content = pageText(r.lines);
     }
@@ -447,10 +524,10 @@
   // ended its wait it clicks its way to that screen through the program's own
   // flow, as the keys do, showing only "…" on the way.
   function placeOf(hash) {
-    const words = decodeURIComponent(hash.replace(/^#/, ''));
-    const page = /^(\d{1,2})-(\d{1,2})$/.exec(words);
+    const place = decodeURIComponent(hash.replace(/^#/, ''));
+    const page = /^(\d{1,2})-(\d{1,2})$/.exec(place);
     if (page) return { screen: 'article', entry: Number(page[1]), page: Number(page[2]) };
-    return ['contents', 'music', 'notice'].includes(words) ? { screen: words } : null;
+    return ['contents', 'music', 'notice'].includes(place) ? { screen: place } : null;
   }
   const addressOf = (r) => (r.screen === 'article' ? `${r.entry}-${r.page}` : r.screen);
 
@@ -485,7 +562,7 @@
     queueMicrotask(() => press(next));
     return true;
   }
-  stage.dataset.walking = kWords.walking;
+  stage.dataset.walking = words.walking;
   function reveal() {
     revealDue = false;
     body.classList.remove('walking');
@@ -502,7 +579,8 @@
     if (r.screen === 'title') return;
     const hash = `#${addressOf(r)}`;
     if (location.hash !== hash) history.replaceState(history.state, '', hash);
-    document.title = kWords.documentTitle(r);
+    linkOtherLanguage();
+    document.title = words.documentTitle(r);
   }
 
   // The labels of the contents, for the link to the next article.
@@ -511,14 +589,16 @@
     for (const a of r.areas) if (a.action === 'entry') entryLabels.set(a.number, a.label);
   }
 
-  // The same page in the archive beside the live edition, and on an
-  // article's last page the next article.
+  // The same page in the archive beside the live edition, in the page's
+  // language, and on an article's last page the next article.
   const two = (n) => String(n).padStart(2, '0');
+  // The English text of each stands under the Hungarian, at #en.
   function archiveAddress(r) {
+    const english = language === 'en' ? '#en' : '';
     switch (r?.screen) {
-      case 'article': return `../article-${two(r.entry)}-${two(r.page)}.html`;
+      case 'article': return `../article-${two(r.entry)}-${two(r.page)}.html${english}`;
       case 'music': return '../index.html#zene';
-      default: return '../index.html';
+      default: return `../index.html${english}`;
     }
   }
   function link(href, words, className) {
@@ -529,10 +609,10 @@
     return a;
   }
   function editionLinks(r) {
-    const links = [link(archiveAddress(r), r.screen === 'article' ? kWords.asText : kWords.archive, 'as-text')];
+    const links = [link(archiveAddress(r), r.screen === 'article' ? words.asText : words.archive, 'as-text')];
     const next = r.entry + 1;
     if (r.screen === 'article' && r.page === r.pages && entryLabels.has(next)) {
-      const a = link(`#${next}-1`, kWords.nextArticle(entryLabels.get(next)), 'next-article');
+      const a = link(`#${next}-1`, words.nextArticle(entryLabels.get(next)), 'next-article');
       a.addEventListener('click', (e) => {
         if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;  // a new tab, say
         e.preventDefault();
@@ -729,12 +809,12 @@
     body.classList.add('ended');
     setHelp(false);
     highlight.classList.remove('shown');
-    viewTitle.textContent = kWords.end;
-    text.replaceChildren(paragraph('', [code === 'failed' ? kWords.notStarted : kWords.ended]));
-    editions.replaceChildren(link(archiveAddress(null), kWords.archive));
+    viewTitle.textContent = words.end;
+    text.replaceChildren(paragraph('', [code === 'failed' ? words.notStarted : words.ended]));
+    editions.replaceChildren(link(archiveAddress(null), words.archive));
     actions.replaceChildren();
-    canvas.setAttribute('aria-label', kWords.endedPicture);
-    announce(kWords.ended);
+    canvas.setAttribute('aria-label', words.ended.replace(/\.$/, ''));
+    announce(words.ended);
     restart.focus();
   }
   // A failure to load is said once, in the console and on the page.
@@ -747,7 +827,6 @@
 
   // The options, read from the address: ?PULVO=-s5 and ?args=x+-s4+-m22050.
   // As on the command line, the first argument is never read by the program.
-  const query = new URLSearchParams(location.search);
   const args = query.getAll('args').join(' ').split(' ').filter((a) => a !== '');
   const pulvo = query.get('PULVO');
 
@@ -769,7 +848,7 @@
     if (windows) folder = folder.slice(1).replace(/\//g, '\\');
     const command = windows ? `py -m http.server --directory "${folder}" 8000`
       : `python3 -m http.server --directory '${folder.replace(/'/g, "'\\''")}' 8000`;
-    return kWords.fromDisk(command, `http://127.0.0.1:8000/live/index.html${location.search}${location.hash}`);
+    return words.fromDisk(command, `http://127.0.0.1:8000/live/index.html${location.search}${location.hash}`);
   }
 
   // Tells the size of each chunk of a response as it arrives, from a copy of
@@ -794,7 +873,7 @@
       if (!response.ok) throw Object.assign(new Error(response.statusText), { missing: true });
       counted(response, (n) => {
         programGot += n;
-        showProgress(kWords.loadingProgram(kB(programGot), kB(programBytes)));
+        showProgress(words.loadingProgram(kB(programGot), kB(programBytes)));
       });
       const streams = /^application\/wasm\b/i.test(response.headers.get('Content-Type') ?? '');
       const compiled = streams ? WebAssembly.instantiateStreaming(response, imports)
@@ -804,14 +883,14 @@
         return result;
       });
     }).then((result) => {
-      showProgress(kWords.startingProgram);
+      showProgress(words.startingProgram);
       receive(result.instance);
     }, (error) => {
       programFetched();
-      if (error.missing) failed(kWords.wasmMissing);
+      if (error.missing) failed(words.missingWasm);
       else if (error instanceof TypeError && location.protocol === 'file:') failed(fromDisk());
-      else if (error instanceof TypeError) failed(kWords.noNetwork);
-      else failed(kWords.wasmBroken);
+      else if (error instanceof TypeError) failed(words.noNetwork);
+      else failed(words.brokenWasm);
     });
     return {};
   }
@@ -839,8 +918,8 @@
 
   function tellTunes() {
     if (tunesReady) progress.textContent = '';
-    else if (titlePress) showProgress(kWords.waitingForTunes(kB(tunesGot), kB(tuneBytes)));
-    else showProgress(kWords.loadingTunes(kB(tunesGot), kB(tuneBytes)));
+    else if (titlePress) showProgress(words.waitingForTunes(kB(tunesGot), kB(tuneBytes)));
+    else showProgress(words.loadingTunes(kB(tunesGot), kB(tuneBytes)));
   }
 
   // The press that ends the title starts the music, and the program reads
@@ -881,6 +960,7 @@
     printErr: (text) => console.warn(text),
     preRun: [() => {
       if (pulvo !== null) Module.ENV.PULVO = pulvo;
+      if (language === 'en') Module.ENV.RIX4_LANG = 'en';
       tunes.then((files) => {
         for (const { name, data } of files) {
           if (data) Module.FS.writeFile('/' + name, new Uint8Array(data));
@@ -899,7 +979,7 @@
       if (revealDue) reveal();
     },
     onExit: (code) => end(code),
-    onAbort: () => failed(kWords.wasmBroken),
+    onAbort: () => failed(words.brokenWasm),
   };
 
   // After the first visit the whole folder is kept by the browser, so that
@@ -910,12 +990,14 @@
     }
   }
 
+  showPageWords();
+
   // The program (index.html asks for it early); the page is laid out and
   // fitted before its first picture is painted, not here, so that the
   // program starts meanwhile.
   const script = document.createElement('script');
   script.src = 'rix4.js';
-  script.onerror = () => failed(kWords.jsMissing);
+  script.onerror = () => failed(words.missingJs);
   script.onload = () => {
     programGot += scriptBytes;
     window.createRix4(Module).catch(() => {});  // a failure has been told already

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "music/music.h"
+#include "platform/language.h"
 #include "platform/soundkit.h"
 
 namespace music {
@@ -21,7 +22,7 @@ inline constexpr std::uint8_t kNoDma = 255;
 struct SoundDevice {
   platform::SoundDeviceId id;
   platform::DeviceValues values;
-  std::string_view detect_line;  // CP437
+  Wording detect_line;  // written when detection ends at this entry
 };
 
 struct ModulePlayer {

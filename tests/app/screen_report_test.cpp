@@ -212,4 +212,63 @@ TEST(ScreenReport, TheNoticeReportsItsWordsAndItsHouse) {
   EXPECT_EQ(notice.lines[1].font, kScriptFont);
 }
 
+// The English edition reports what it draws: its own titles, rows, choices
+// and pages, the same areas in the same places.
+TEST(ScreenReport, TheEnglishEditionReportsItsEnglishWords) {
+  const Tour tour = MakeTour(Language::kEnglish);
+  platform::TestMachine machine;
+  machine.environment["RIX4_LANG"] = "en";
+  machine.keep_screens = true;
+  machine.script = tour.steps;
+  RunHeadless(machine);
+  const platform::TestMachine hungarian = [] {
+    platform::TestMachine m;
+    m.keep_screens = true;
+    m.script = MakeTour().steps;
+    RunHeadless(m);
+    return m;
+  }();
+  ASSERT_EQ(machine.screens.size(), hungarian.screens.size());
+
+  int pages = 0;
+  for (std::size_t i = 0; i < machine.screens.size(); ++i) {
+    const RecordedScreen& s = machine.screens[i];
+    SCOPED_TRACE(NameOf(s));
+    ASSERT_EQ(NameOf(s), NameOf(hungarian.screens[i]));
+    ASSERT_EQ(s.areas.size(), hungarian.screens[i].areas.size());
+    for (std::size_t a = 0; a < s.areas.size(); ++a) {
+      const auto& h = hungarian.screens[i].areas[a];
+      EXPECT_TRUE(s.areas[a].action == h.action && s.areas[a].number == h.number &&
+                  Holds(s.areas[a], {h.x1, h.x2, h.y1, h.y2}));
+    }
+    if (s.kind != ScreenKind::kArticlePage) continue;
+    ++pages;
+    const Article& article = EnglishArticleCatalogue[static_cast<std::size_t>(s.entry - 1)];
+    EXPECT_EQ(s.title, article.title);
+    ASSERT_EQ(s.lines.size(), article.pages[static_cast<std::size_t>(s.page - 1)].lines.size());
+    EXPECT_EQ(s.lines.front().text, article.pages[static_cast<std::size_t>(s.page - 1)].lines.front().text);
+  }
+  EXPECT_EQ(pages, 108);
+
+  const auto first = [&](ScreenKind kind) {
+    return *std::find_if(machine.screens.begin(), machine.screens.end(),
+                         [&](const RecordedScreen& r) { return r.kind == kind; });
+  };
+  const RecordedScreen contents = first(ScreenKind::kContents);
+  EXPECT_EQ(contents.title, "Contents");
+  const RecordedScreen::Area& matav = contents.areas[2 + 16];
+  EXPECT_EQ(matav.label, "Matáv rates"_cp437);
+  EXPECT_EQ(matav.author, "MR.WEMB");
+  EXPECT_EQ(matav.group, "Serious stuff");
+  EXPECT_EQ(contents.lines[0].text, "RIX Project");
+  EXPECT_EQ(contents.lines[1].text, "Foreword");
+  const RecordedScreen music = first(ScreenKind::kMusicSettings);
+  EXPECT_EQ(music.title, "Music setup");
+  EXPECT_EQ(music.areas[1].label, "1 : Tune one");
+  EXPECT_EQ(music.areas[3].label, "3 : No music");
+  const RecordedScreen notice = first(ScreenKind::kTextSaveNotice);
+  EXPECT_EQ(notice.title, "Text saving");
+  EXPECT_EQ(notice.lines[0].text, "Sorry, we ran out of coding time, so this one got left out...");
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell.h"
 #include "articles/article.h"
 #include "platform/cp437.h"
+#include "platform/language.h"
 #include "testing/headless.h"
 #include "tests/support/frames.h"
 
@@ -28,8 +30,10 @@ struct Reading {
 
 // Runs the program over `steps` (after a key on the title) and records every
 // picture the display showed.
-std::unique_ptr<Reading> RunReader(const Steps& steps, bool skip_title = true) {
+std::unique_ptr<Reading> RunReader(const Steps& steps, bool skip_title = true,
+                                   Language language = Language::kHungarian) {
   auto s = std::make_unique<Reading>();
+  if (language == Language::kEnglish) s->machine.environment["RIX4_LANG"] = "en";
   if (skip_title) script::Key(s->machine.script);
   s->machine.script.insert(s->machine.script.end(), steps.begin(), steps.end());
   s->machine.on_show = [p = s.get()](const Frame& f, bool cursor) { p->shown.push_back({f, cursor}); };
@@ -48,7 +52,9 @@ void Click(Steps& s, const int (&at)[2]) { script::Click(s, at[0], at[1]); }
   return TextAt(f, kTriplexFont, 2, 4, a.title_x, 17, a.title, 200, 10, 440, 50);
 }
 
-const Article& Entry(int k) { return ArticleCatalogue[static_cast<std::size_t>(k - 1)]; }
+const Article& Entry(int k, Language language = Language::kHungarian) {
+  return CatalogueIn(language)[static_cast<std::size_t>(k - 1)];
+}
 
 // The grid line at y 240, where no contents row reaches.
 bool ThickGrid(const Frame& f) { return Pixel(f, 40, 239) == 1 && Pixel(f, 40, 241) == 1; }
@@ -328,6 +334,75 @@ TEST(Golden, ScreensMatchTheirPictures) {
   EXPECT_TRUE(MatchesGolden(run->shown[2].frame, "notice"));
   EXPECT_TRUE(MatchesGolden(run->shown[4].frame, "music"));
   EXPECT_TRUE(MatchesGolden(run->shown[7].frame, "article-01-02"));
+}
+
+// The English edition: the same screens, in the same fonts and places, with
+// English words.
+TEST(EnglishEdition, TheContentsOpenTheEnglishArticlesAndTheScreensSpeakEnglish) {
+  Steps s;
+  script::Click(s, 400, 299);  // "Goldeneye", right column
+  Click(s, script::kNext);
+  Click(s, script::kHome);
+  Click(s, script::kTextSave);
+  Click(s, script::kHome);
+  Click(s, script::kMusic);
+  const auto run = RunReader(s, true, Language::kEnglish);
+  // title, contents, page 1, page 2, contents, notice, contents, music
+  ASSERT_EQ(run->shown.size(), 8u);
+  EXPECT_EQ(run->shown[0].frame, RunReader({}, false)->shown[0].frame) << "the title picture stays as it is";
+  EXPECT_TRUE(TextAt(run->shown[1].frame, kTriplexFont, 2, 4, 278, 17, "Contents", 200, 10, 440, 50));
+  EXPECT_TRUE(Title(run->shown[2].frame, Entry(36, Language::kEnglish)));
+  EXPECT_TRUE(Indicator(run->shown[2].frame, "1/3", 307));
+  EXPECT_TRUE(Indicator(run->shown[3].frame, "2/3", 307));
+  const Frame& notice = run->shown[5].frame;
+  EXPECT_TRUE(TextAt(notice, kTriplexFont, 2, 4, 265, 17, "Text saving", 200, 10, 440, 50));
+  EXPECT_TRUE(TextAt(notice, kDefaultFont, 1, 15, 10, 87,
+                     "Sorry, we ran out of coding time, so this one got left out...", 0, 87, 639, 94));
+  const Frame& music = run->shown[7].frame;
+  EXPECT_TRUE(TextAt(music, kTriplexFont, 3, 4, 254, 15, "Music setup", 200, 10, 440, 50));
+  EXPECT_TRUE(TextAt(music, kDefaultFont, 1, 15, 230, 203, "   1 : Tune one", 230, 203, 400, 210));
+  EXPECT_TRUE(TextAt(music, kDefaultFont, 1, 15, 230, 216, "   2 : Tune two", 230, 216, 400, 223));
+  EXPECT_TRUE(TextAt(music, kDefaultFont, 1, 15, 230, 229, "   3 : No music", 230, 229, 400, 236));
+}
+
+// Every contents row, in both languages, fits the row's hot area and ends
+// before the author tag; the headings stay within their column.
+TEST(Contents, EveryTitleFitsItsHotAreaInBothLanguages) {
+  constexpr int kCell = 8;
+  constexpr int kTagColumn = 28;  // the '/' of the author tag
+  for (Language language : {Language::kHungarian, Language::kEnglish}) {
+    int entry = 0;
+    for (int column = 0; column < 2; ++column) {
+      for (const ContentsGroup& group : ContentsColumns()[static_cast<std::size_t>(column)]) {
+        const std::string_view heading = group.heading.In(language);
+        EXPECT_LE(static_cast<int>(heading.size()) * kCell, 300) << platform::Cp437ToUtf8(heading);
+        for (const ContentsEntry& e : group.entries) {
+          const std::string_view title = e.title.In(language);
+          const HotRect area = ContentsEntryArea(++entry);
+          SCOPED_TRACE("entry " + std::to_string(entry) + " \"" + platform::Cp437ToUtf8(title) + "\"");
+          EXPECT_FALSE(title.empty());
+          EXPECT_LT(static_cast<int>(title.size()), kTagColumn) << "runs into the author tag";
+          EXPECT_LT(area.x1 + static_cast<int>(title.size()) * kCell, area.x2) << "leaves its hot area";
+        }
+      }
+    }
+    EXPECT_EQ(entry, kArticleCount);
+  }
+}
+
+TEST(Golden, EnglishScreensMatchTheirPictures) {
+  Steps s;
+  script::ClickEntry(s, 1);
+  Click(s, script::kNext);
+  Click(s, script::kHome);
+  script::ClickEntry(s, 25);
+  for (int i = 0; i < 9; ++i) Click(s, script::kNext);
+  const auto run = RunReader(s, true, Language::kEnglish);
+  // title, contents, 1/2, 2/2, contents, 25's pages 1 to 10
+  ASSERT_EQ(run->shown.size(), 15u);
+  EXPECT_TRUE(MatchesGolden(run->shown[1].frame, "en-contents"));
+  EXPECT_TRUE(MatchesGolden(run->shown[3].frame, "en-article-01-02"));
+  EXPECT_TRUE(MatchesGolden(run->shown[14].frame, "en-article-25-10"));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/graphics.h"
 #include "testing/headless.h"
 #include "testing/refused_registration.h"
@@ -64,6 +67,56 @@ TEST(StartUp, TheLinesComeInOrderAndTheTitleWaitsInGraphicsMode) {
   EXPECT_TRUE(Has(m.events, "open display"));
   EXPECT_TRUE(m.last_shown) << "the title was shown";
   EXPECT_EQ(m.mouse_reads, 1);
+}
+
+// RIX4_LANG=en writes every start-up line in English, the sound front end's
+// device line included; any other value is Hungarian, and the sound options
+// are read as ever.
+TEST(StartUp, RixLangEnWritesTheLinesInEnglish) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> lang;
+    bool pointer, display;
+    std::vector<std::string> console;
+    int exit_code;
+  };
+  const std::string not_vga = "A program csak VGA-n fut";
+  const Case cases[] = {
+      {"no mouse", "en", false, true, {"This program needs a mouse driver."}, 1},
+      {"no VGA", "en", true, false, {"■ Mouse driver detected", "This program runs on VGA only"}, 1},
+      {"no VGA, any other value", "EN", true, false, {kMouseFound, not_vga}, 1},
+      {"no VGA, empty", "", true, false, {kMouseFound, not_vga}, 1},
+      {"no VGA, not set", std::nullopt, true, false, {kMouseFound, not_vga}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMachine m;
+    m.pointer = c.pointer;
+    m.display = c.display;
+    if (c.lang) m.environment["RIX4_LANG"] = *c.lang;
+    EXPECT_EQ(RunHeadless(m).exit_code, c.exit_code);
+    EXPECT_EQ(m.console, c.console);
+  }
+
+  TestMachine m;  // the run stops at the title's first read
+  m.environment = {{"RIX4_LANG", "en"}, {"PULVO", "-s4"}};
+  m.arguments = {"x", "-m22050"};
+  platform::RecordingKit kit;
+  kit.present = {true, true, true, true, true};
+  AddFakeModules(kit);
+  RunHeadless(m, &kit);
+  EXPECT_EQ(m.console, (std::vector<std::string>{"■ Mouse driver detected", "■ VGA detected"}))
+      << "a forced device is not detected, so it writes no line";
+  EXPECT_TRUE(std::any_of(kit.calls.begin(), kit.calls.end(), [](const std::string& call) {
+    return call.starts_with("DeviceStart(3, 220, 5, 1, 22050,");
+  })) << "PULVO and the command line still choose the Sound Blaster and its rate";
+
+  TestMachine detected;
+  detected.environment["RIX4_LANG"] = "en";
+  kit.present = {false, false, false, true, true};
+  RunHeadless(detected, &kit);
+  EXPECT_EQ(detected.console,
+            (std::vector<std::string>{"■ Mouse driver detected", "■ VGA detected", "■ SoundBlaster detected"}));
 }
 
 TEST(Exit, TheRightButtonOnTheContentsEndsTheProgramWithCode0AndNoMessage) {

@@ -53,8 +53,11 @@ class ArticleCompiler : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() / ("rix4-artc-test-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (int entry = 1; entry <= 41; ++entry) WriteAll(dir_ / Name(entry), "@title |T|\n@titlex 270\n@page\n|x\n");
+    fs::create_directories(dir_ / "en");
+    for (int entry = 1; entry <= 41; ++entry) {
+      WriteAll(dir_ / Name(entry), "@title |T|\n@titlex 270\n@page\n|x\n");
+      WriteAll(dir_ / "en" / Name(entry), "@title |E|\n@titlex 270\n@page\n|y\n");
+    }
   }
 
   static std::string Name(int entry) {
@@ -76,17 +79,18 @@ class ArticleCompiler : public ::testing::Test {
     return run;
   }
 
-  std::string Sources() const {
+  // The sources in the scratch directory ("") or in its en/ folder.
+  std::string Sources(const std::string& folder = "") const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_))
-      if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_ / folder))
+      if (e.path().extension() == ".txt") names.push_back(folder + e.path().filename().string());
     std::sort(names.begin(), names.end());
     std::string all;
     for (const auto& n : names) all += n + " ";
     return all;
   }
 
-  Outcome Compile() { return Artc("-o out.cpp " + Sources()); }
+  Outcome Compile() { return Artc("-o out.cpp " + Sources() + "--english " + Sources("en/")); }
   std::string Output() const { return ReadAll(dir_ / "out.cpp"); }
   bool HasOutput() const { return fs::exists(dir_ / "out.cpp"); }
 
@@ -139,14 +143,17 @@ TEST_F(ArticleCompiler, RefusesEveryBrokenFormWithFileAndLine) {
       {"text line without a bar", std::string(kHead) + "just words\n", "05-a.txt:4: a text line needs '|'"},
       {"unknown directive", std::string(kHead) + "@pgae\n", "05-a.txt:4: unknown directive '@pgae'"},
   };
-  for (const BrokenCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteAll(dir_ / "05-a.txt", c.source);
-    fs::remove(dir_ / "out.cpp");
-    Outcome run = Compile();
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << "stderr: " << run.err;
-    EXPECT_FALSE(HasOutput()) << "a catalogue was written from broken sources";
+  // The English sources are held to the same rules as the Hungarian ones.
+  for (const std::string folder : {"", "en/"}) {
+    for (const BrokenCase& c : cases) {
+      SCOPED_TRACE(folder + c.what);
+      Reset();
+      WriteAll(dir_ / folder / "05-a.txt", c.source);
+      Outcome run = Compile();
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_EQ(run.err.rfind(folder + c.message, 0), 0u) << "stderr: " << run.err;
+      EXPECT_FALSE(HasOutput()) << "a catalogue was written from broken sources";
+    }
   }
 }
 
@@ -173,7 +180,10 @@ TEST_F(ArticleCompiler, EntryNumbersMustBeOneToFortyOneEachOnce) {
       {"number 42", "42-extra.txt", false, "42-extra.txt:1: entry number 42 is outside 1..41"},
       {"no number", "intro.txt", false, "intro.txt:1: the file name must start with its entry number: NN-name.txt"},
       {"duplicate", "07-again.txt", false, "07-again.txt:1: entry 7 is already given by 07-a.txt"},
-      {"missing", "07-a.txt", true, "rix4-artc: entry 7 is missing: no 07-*.txt among the sources"},
+      {"missing", "07-a.txt", true, "rix4-artc: Hungarian entry 7 is missing: no 07-*.txt among its sources"},
+      {"missing in English", "en/07-a.txt", true,
+       "rix4-artc: English entry 7 is missing: no 07-*.txt among its sources"},
+      {"duplicate in English", "en/07-again.txt", false, "en/07-again.txt:1: entry 7 is already given by en/07-a.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,7 +225,11 @@ TEST_F(ArticleCompiler, WritesTheCatalogueAsConstantData) {
   EXPECT_NE(out.find("{0, 203, 7, 0, 1, \"\\\"quoted\\\" back\\\\slash \\?\\?=\"sv}"), std::string::npos);
   EXPECT_NE(out.find("{305, kLines5_2}"), std::string::npos);
   EXPECT_NE(out.find("{10, 87, 4, 7, 1, \"   Mr. WemB\"sv}"), std::string::npos);
-  EXPECT_NE(out.find("constinit const std::array<Article, kArticleCount> ArticleCatalogue"), std::string::npos);
+  EXPECT_NE(out.find("constinit const Catalogue ArticleCatalogue"), std::string::npos);
+  // The English catalogue beside it, from its own sources.
+  EXPECT_NE(out.find("constinit const Catalogue EnglishArticleCatalogue = {{\n    {\"E\"sv, 270, kEnPages1},"),
+            std::string::npos);
+  EXPECT_NE(out.find("constexpr ArticleLine kEnLines5_1[] = {\n    {10, 87, 15, 0, 1, \"y\"sv},"), std::string::npos);
   EXPECT_EQ(out.find("std::string "), std::string::npos) << "no run-time strings";
   EXPECT_EQ(out.find("std::vector"), std::string::npos) << "no run-time containers";
 

@@ -12,6 +12,7 @@
 
 #include "articles/article.h"
 #include "platform/cp437.h"
+#include "platform/graphics.h"
 #include "screen/body_grid.h"
 
 using namespace platform::literals;
@@ -143,7 +144,9 @@ Style ExpectedStyle(int entry, int page, int line_index, int y) {
   return style;
 }
 
-const Article& Catalogued(int entry) { return ArticleCatalogue[static_cast<std::size_t>(entry - 1)]; }
+const Article& Catalogued(int entry, Language language = Language::kHungarian) {
+  return CatalogueIn(language)[static_cast<std::size_t>(entry - 1)];
+}
 
 int LineCount(const Article& article) {
   int n = 0;
@@ -153,13 +156,48 @@ int LineCount(const Article& article) {
 
 std::string Shown(std::string_view cp437) { return platform::Cp437ToUtf8(cp437); }
 
-class CatalogueEntry : public ::testing::TestWithParam<EntryShape> {};
+constexpr Language kLanguages[] = {Language::kHungarian, Language::kEnglish};
+std::string LanguageName(Language language) { return language == Language::kEnglish ? "English" : "Hungarian"; }
+
+// Both catalogues hold every article in the same shape: the same pages, the
+// same lines on each, the bylines and coloured passages in the same places.
+struct EntryInLanguage {
+  Language language;
+  EntryShape shape;
+};
+void PrintTo(const EntryInLanguage& c, std::ostream* out) { PrintTo(c.shape, out); }
+
+std::vector<EntryInLanguage> EntriesInBothLanguages() {
+  std::vector<EntryInLanguage> cases;
+  for (Language language : kLanguages)
+    for (const EntryShape& shape : Entries()) cases.push_back({language, shape});
+  return cases;
+}
+
+// The middle of the title box, where the titles stand.
+constexpr int kTitleBoxMiddle = 320;
+
+class CatalogueEntry : public ::testing::TestWithParam<EntryInLanguage> {
+ protected:
+  const EntryShape& want = GetParam().shape;
+  const Article& article = Catalogued(want.number, GetParam().language);
+};
 
 TEST_P(CatalogueEntry, TitlePagesAndIndicators) {
-  const EntryShape& want = GetParam();
-  const Article& article = Catalogued(want.number);
-  EXPECT_EQ(article.title, want.title) << Shown(article.title);
-  EXPECT_EQ(article.title_x, want.title_x);
+  if (GetParam().language == Language::kHungarian) {
+    EXPECT_EQ(article.title, want.title) << Shown(article.title);
+    EXPECT_EQ(article.title_x, want.title_x);
+  } else if (article.title == want.title) {
+    EXPECT_EQ(article.title_x, want.title_x) << "a title that stays as it is stays where it is";
+  } else {
+    // An English title stands centred in the title box, as the Hungarian ones do.
+    SetTextStyle(kTriplexFont, kHorizDir, 2);
+    const int width = TextWidth(article.title);
+    EXPECT_LE(width, 240) << "\"" << Shown(article.title) << "\" is wider than the title box";
+    EXPECT_NEAR(article.title_x + width / 2, kTitleBoxMiddle, 1)
+        << "\"" << Shown(article.title) << "\" is " << width << " pixels wide: set @titlex "
+        << kTitleBoxMiddle - width / 2;
+  }
   ASSERT_EQ(article.pages.size(), want.lines_per_page.size());
   for (std::size_t p = 0; p < article.pages.size(); ++p) {
     int expected_x = want.number == 25 && p + 1 >= 10 ? 305 : 307;
@@ -168,8 +206,6 @@ TEST_P(CatalogueEntry, TitlePagesAndIndicators) {
 }
 
 TEST_P(CatalogueEntry, LinesOnEachPage) {
-  const EntryShape& want = GetParam();
-  const Article& article = Catalogued(want.number);
   if (LineCount(article) == 0) GTEST_SKIP() << "entry " << want.number << " has no words yet";
   ASSERT_EQ(article.pages.size(), want.lines_per_page.size());
   for (std::size_t p = 0; p < article.pages.size(); ++p)
@@ -177,8 +213,6 @@ TEST_P(CatalogueEntry, LinesOnEachPage) {
 }
 
 TEST_P(CatalogueEntry, BylineAndLineStyles) {
-  const EntryShape& want = GetParam();
-  const Article& article = Catalogued(want.number);
   if (LineCount(article) == 0) GTEST_SKIP() << "entry " << want.number << " has no words yet";
   std::optional<Byline> byline = BylineOf(want.number);
   int bylines_found = 0;
@@ -216,17 +250,20 @@ TEST_P(CatalogueEntry, BylineAndLineStyles) {
   EXPECT_EQ(bylines_found, byline ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Articles, CatalogueEntry, ::testing::ValuesIn(Entries()),
-                         [](const ::testing::TestParamInfo<EntryShape>& param) {
-                           return "Entry" + std::to_string(param.param.number);
+INSTANTIATE_TEST_SUITE_P(Articles, CatalogueEntry, ::testing::ValuesIn(EntriesInBothLanguages()),
+                         [](const ::testing::TestParamInfo<EntryInLanguage>& param) {
+                           return LanguageName(param.param.language) + "Entry" +
+                                  std::to_string(param.param.shape.number);
                          });
 
 // A full line is justified by widening some of its gaps by one space; the
 // widened ones are spread along the line, never all in its left half.
 TEST(Catalogue, FullLinesSpreadTheirWidenedGapsAlongTheLine) {
   constexpr std::size_t kFullLine = 77;
-  for (int entry = 1; entry <= kArticleCount; ++entry) {
-    const Article& article = Catalogued(entry);
+  for (int n = 0; n < 2 * kArticleCount; ++n) {
+    const Language language = kLanguages[n / kArticleCount];
+    const int entry = n % kArticleCount + 1;
+    const Article& article = Catalogued(entry, language);
     for (std::size_t p = 0; p < article.pages.size(); ++p) {
       for (const ArticleLine& line : article.pages[p].lines) {
         const std::string_view text = line.text;
@@ -257,22 +294,24 @@ TEST(Catalogue, FullLinesSpreadTheirWidenedGapsAlongTheLine) {
         const bool all_left = std::all_of(gaps.begin(), gaps.end(), [&](const Gap& gap) {
           return gap.width == narrow->width || 2 * gap.column < kFullLine;
         });
-        EXPECT_FALSE(all_left) << "entry " << entry << " page " << p + 1 << ": \"" << Shown(text) << "\"";
+        EXPECT_FALSE(all_left) << LanguageName(language) << " entry " << entry << " page " << p + 1 << ": \""
+                               << Shown(text) << "\"";
       }
     }
   }
 }
 
 TEST(Catalogue, HoldsAllPagesAndLines) {
-  int pages = 0;
-  int lines = 0;
-  for (int entry = 1; entry <= kArticleCount; ++entry) {
-    if (LineCount(Catalogued(entry)) == 0) GTEST_SKIP() << "entry " << entry << " has no words yet";
-    pages += static_cast<int>(Catalogued(entry).pages.size());
-    lines += LineCount(Catalogued(entry));
+  for (Language language : kLanguages) {
+    int pages = 0;
+    int lines = 0;
+    for (int entry = 1; entry <= kArticleCount; ++entry) {
+      pages += static_cast<int>(Catalogued(entry, language).pages.size());
+      lines += LineCount(Catalogued(entry, language));
+    }
+    EXPECT_EQ(pages, 108);
+    EXPECT_EQ(lines, 1670);
   }
-  EXPECT_EQ(pages, 108);
-  EXPECT_EQ(lines, 1670);
 }
 
 }  // namespace

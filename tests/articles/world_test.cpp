@@ -1,6 +1,7 @@
 // The articles and the world sheet beside them (articles/texts/WORLD.md) agree:
 // every group, production, person and BBS that a results table, the chart,
-// the greetings box or a BBS list shows is a name the sheet knows.
+// the greetings box or a BBS list shows is a name the sheet knows, in the
+// Hungarian texts and in the English ones of texts/en alike.
 //
 // A writer marks such a table in the article source with a comment line
 //   # names: 2 3
@@ -172,12 +173,23 @@ Scan ScanSource(const std::string& fileName, const std::string& source) {
   return scan;
 }
 
+// The Hungarian sources, then the English ones of texts/en.
 std::vector<fs::path> ArticleSources() {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(kTexts))
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
+  for (const fs::path& folder : {kTexts, kTexts / "en"}) {
+    std::vector<fs::path> in_folder;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".txt") in_folder.push_back(entry.path());
+    std::sort(in_folder.begin(), in_folder.end());
+    files.insert(files.end(), in_folder.begin(), in_folder.end());
+  }
   return files;
+}
+
+std::vector<std::string> NamesOf(const Scan& scan) {
+  std::vector<std::string> names;
+  for (const Found& found : scan.names) names.push_back(found.name);
+  return names;
 }
 
 TEST(WorldCheck, ReadsEveryKindOfCell) {
@@ -225,6 +237,22 @@ TEST(World, MarkedTablesAreWhereTheResultsAre) {
     EXPECT_EQ(scan.markedTables, tables) << file;
     EXPECT_GE(scan.names.size(), static_cast<std::size_t>(2 * tables)) << file << " marks cells that hold no names";
   }
+}
+
+// An English table holds the names of its Hungarian one, in the same cells
+// and the same order: names are never translated.
+TEST(World, EnglishTablesHoldTheSameNames) {
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(kTexts / "en")) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string file = entry.path().filename().string();
+    const Scan hungarian = ScanSource(file, ReadAll(kTexts / file));
+    const Scan english = ScanSource("en/" + file, ReadAll(entry.path()));
+    EXPECT_EQ(english.markedTables, hungarian.markedTables) << "en/" << file;
+    EXPECT_EQ(NamesOf(english), NamesOf(hungarian)) << "en/" << file;
+    compared += english.markedTables;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 TEST(World, EveryNameInTheTablesIsOnTheSheet) {

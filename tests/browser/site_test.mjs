@@ -2,18 +2,19 @@
 // system and from a web server:
 //   node site_test.mjs SITE
 // The contents page and an article page must load without a console error,
-// with every picture and both tunes; a screenshot of the article page must
-// show its picture pixel for pixel, and its next-page link must lead on.
-// Then, from the server: axe finds nothing on the contents and an article
-// page; on a 390-pixel phone nothing is wider than the screen but tables and
-// pictures, and the bar's links are 44 pixels high; on paper the text is
-// dark on white, without the bar, and an article page fills one sheet.
+// with every picture and both tunes, and link every article in both
+// languages; a screenshot of the article page must show its picture pixel
+// for pixel, its English text must stand under it, and its next-page link
+// must lead on. Then, from the server: axe finds nothing on the contents
+// and three article pages; on a 390-pixel phone nothing is wider than the
+// screen but tables and pictures, and the bar's links are 44 pixels high; on
+// paper the text is dark on white, without the bar, and an article page
+// takes a sheet for each language.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { readPng } from '../site/png.mjs';
 import { launchChromium } from './chromium.mjs';
 
@@ -98,13 +99,17 @@ try {
       })));
       return {
         brokenImages: [...document.images].filter((i) => !i.complete || i.naturalWidth !== 640).map((i) => i.src),
-        articles: new Set([...document.querySelectorAll('.contents a')].map((a) => a.getAttribute('href'))).size,
+        articles: new Set([...document.querySelectorAll('.contents a')].map((a) => a.getAttribute('href'))
+          .filter((href) => !href.includes('#'))).size,
+        english: new Set([...document.querySelectorAll('section[lang="en"] .contents a')]
+          .map((a) => a.getAttribute('href')).filter((href) => href.endsWith('#en'))).size,
         tunes,
         captions: [...document.querySelectorAll('figcaption')].map((f) => f.textContent),
       };
     });
     if (index.brokenImages.length) fault(`index ${where}: pictures not shown: ${index.brokenImages.join(', ')}`);
     if (index.articles !== 41) fault(`index ${where}: ${index.articles} articles linked`);
+    if (index.english !== 41) fault(`index ${where}: ${index.english} English texts linked`);
     index.tunes.forEach((seconds, i) => {
       const m = index.captions[i]?.match(/(\d+):(\d\d)$/);
       if (!m || !(Math.abs(Number(m[1]) * 60 + Number(m[2]) - seconds) <= 1))
@@ -126,6 +131,12 @@ try {
       const stored = readPng(path.join(site, 'img', articlePage(page).replace('.html', '.png')));
       if (!shown.rgb.equals(stored.rgb)) fault(`${articlePage(page)} ${where}: the screenshot does not show its picture`);
     }
+    // The English text under the picture, which the contents' English links reach.
+    const english = await tab.evaluate(() => {
+      const section = document.getElementById('en');
+      return { lang: section?.lang, words: section?.querySelector('pre')?.textContent.trim().length ?? 0 };
+    });
+    if (english.lang !== 'en' || english.words < 100) fault(`${articlePage(page)} ${where}: no English text under the picture`);
     await Promise.all([tab.waitForNavigation({ waitUntil: 'load' }), tab.click('a[rel="next"]')]);
     if (!(await tab.title()).endsWith(`– ${page + 1}/${longest.pages}`)) fault(`the next-page link ${where} leads to "${await tab.title()}"`);
 
@@ -185,10 +196,11 @@ try {
     }
     if (seen.bar) fault(`${name} on paper: the bar is printed`);
     if (name === 'index.html') continue;
+    // The Hungarian page with its picture, then its English text.
     for (const format of ['A4', 'Letter']) {
       const pdf = Buffer.from(await tab.pdf({ format, printBackground: true })).toString('latin1');
       const sheets = (pdf.match(/\/Type\s*\/Page(?!s)/g) ?? []).length;
-      if (sheets !== 1) fault(`${name} on ${format}: ${sheets} sheets`);
+      if (sheets !== 2) fault(`${name} on ${format}: ${sheets} sheets, not one for each language`);
     }
   }
   await tab.close();

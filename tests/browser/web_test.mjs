@@ -31,11 +31,11 @@ const nativeBuild = path.resolve(process.env.RIX4_NATIVE_BUILD ?? path.join(root
 
 // Every screen as the native program draws it, from rix4-pages, in the
 // program's palette, which the pictures carry.
-function referencePictures() {
+function referencePictures(language = 'hu') {
   const pages = path.join(nativeBuild, 'rix4-pages');
   assert.ok(fs.existsSync(pages), `no ${pages}: build rix4-pages in ${nativeBuild}`);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rix4-pages-'));
-  execFileSync(pages, [dir], { stdio: 'ignore' });
+  execFileSync(pages, ['--lang', language, dir], { stdio: 'ignore' });
   return dir;
 }
 
@@ -177,14 +177,16 @@ const consoleLines = (page) =>
 
 let server;
 let pictures;
+let englishPictures;
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'live/rix4.wasm')), `no web edition in ${site}; run ./web.sh build`);
   pictures = referencePictures();
+  englishPictures = referencePictures('en');
   server = await startServer(site);
 });
 after(async () => {
   await server?.close();
-  if (pictures) fs.rmSync(pictures, { recursive: true, force: true });
+  for (const dir of [pictures, englishPictures]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 async function open(browser, query = '', { variant = '', viewport = { width: 1100, height: 900 }, mouse = true } = {}) {
@@ -200,9 +202,10 @@ async function open(browser, query = '', { variant = '', viewport = { width: 110
   return page;
 }
 
-// rows: the part of the picture to compare, first and last row.
-async function expectPicture(page, name, rows = [0, 479]) {
-  const file = path.join(pictures, `${name}.png`);
+// rows: the part of the picture to compare, first and last row; dir: the
+// pictures of the edition to compare with.
+async function expectPicture(page, name, rows = [0, 479], dir = pictures) {
+  const file = path.join(dir, `${name}.png`);
   const png = fs.readFileSync(file).toString('base64');
   const { palette } = readPng(file);
   // The picture settles within a frame or two of the click.
@@ -586,6 +589,52 @@ describe('web edition', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  it('shows the English edition with ?lang=en, options kept, and links each language to the other', async () => {
+    const hungarian = await open(browser, '?args=x+-s5');
+    await canvasShown(hungarian);
+    assert.equal(await hungarian.$eval('html', (h) => h.lang), 'hu');
+    const link = (page) => page.$eval('#other-language', (a) => ({
+      href: a.getAttribute('href'), text: a.textContent, lang: a.lang, hreflang: a.hreflang }));
+    assert.deepEqual(await link(hungarian),
+                     { href: '?args=x+-s5&lang=en', text: 'English', lang: 'en', hreflang: 'en' });
+    await Promise.all([hungarian.waitForNavigation(), hungarian.click('#other-language')]);
+    const page = hungarian;  // now the English edition, with the same options
+
+    await canvasShown(page);
+    await waitScreen(page, 'RIX #4, title page');
+    await expectPicture(page, 'title', [0, 479], englishPictures);
+    assert.equal(await page.$eval('html', (h) => h.lang), 'en');
+    assert.deepEqual(await link(page), { href: '?args=x+-s5', text: 'Magyarul', lang: 'hu', hreflang: 'hu' });
+    assert.deepEqual((await consoleLines(page)).slice(0, 2), ['■ Mouse driver detected', '■ VGA detected'],
+                     'the program hears RIX4_LANG=en; -s5 is still read, so no device is detected');
+    assert.equal((await consoleLines(page)).length, 2);
+    assert.equal(await page.$eval('#help-button', (b) => b.firstChild.textContent.trim()), 'Keys');
+    assert.match(await page.$eval('#help', (h) => h.textContent), /turn the page .* Esc .* this line$/s);
+
+    await page.keyboard.press('Space');
+    await waitScreen(page, 'Contents');
+    await expectPicture(page, 'contents', [0, 479], englishPictures);
+    assert.deepEqual(await page.$$eval('#text h3', (h) => h.map((e) => e.textContent)),
+                     ['RIX Project', 'Serious stuff', 'SCENE', 'Humour', 'Entertainment', 'Games', 'Endsequence']);
+    assert.deepEqual(await page.$$eval('#actions button', (b) => b.map((e) => e.firstChild.textContent.trim())),
+                     ['Text saving', 'Music', 'Quit (DOS)']);
+    await expectNoViolations(page, 'the English contents');
+
+    await click(page, 475, 299);  // "Goldeneye"
+    await waitScreen(page, 'Goldeneye, page 1 of 3');
+    await expectPicture(page, 'article-36-01', [0, 479], englishPictures);
+    await expectPageText(page, 36, 1, 'en');
+    assert.equal(await page.$eval('#text .page-of', (p) => p.textContent), 'Page 1 of 3');
+    await click(page, 190, 440);  // home
+    await waitScreen(page, 'Contents');
+    await click(page, 390, 440);  // DOS
+    await waitFor(page, () => document.body.classList.contains('ended'), 'the end');
+    assert.equal(await page.$eval('#view-title', (h) => h.textContent), 'The end');
+    assert.equal(await page.$eval('#restart', (b) => b.textContent), 'Restart');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 });
 
 // ---- the readers without a mouse, in Chromium and in Firefox ----------------
@@ -593,8 +642,8 @@ describe('web edition', () => {
 // The words of each page of article `entry`, as its source holds them: the
 // text view gives ô and û back as ő and ű, and shows Ő and Ű as the screen
 // does (Ö, Ü).
-function sourcePages(entry) {
-  const dir = path.join(root, 'articles/texts');
+function sourcePages(entry, language = 'hu') {
+  const dir = path.join(root, language === 'en' ? 'articles/texts/en' : 'articles/texts');
   const file = fs.readdirSync(dir).find((f) => f.startsWith(`${String(entry).padStart(2, '0')}-`));
   const pages = [];
   for (const raw of fs.readFileSync(path.join(dir, file), 'utf8').split('\n')) {
@@ -616,9 +665,10 @@ const textView = (page) => page.evaluate(() => {
   return { words: blocks.map((b) => b.innerText).join(' '), smallest: Math.min(...sizes) };
 });
 
-async function expectPageText(page, entry, k) {
+async function expectPageText(page, entry, k, language = 'hu') {
   const view = await textView(page);
-  assert.deepEqual(wordsOf(view.words), sourcePages(entry)[k - 1], `the words of page ${k} of entry ${entry}`);
+  assert.deepEqual(wordsOf(view.words), sourcePages(entry, language)[k - 1],
+                   `the words of page ${k} of entry ${entry}`);
   assert.ok(view.smallest >= 16, `text at ${view.smallest} CSS pixels`);
 }
 

@@ -21,6 +21,8 @@
 #            nothing, the second tune plays, SIGTERM ends it
 #   built    the program where the build put it, started from a folder
 #            without tunes: it plays the build's own; then SIGTERM
+#   english  the reading of `reading` under RIX4_LANG=en: the English
+#            console lines and the English screens
 # Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
 # Set RIX4_E2E_KEEP=1 to keep the working directory.
 #
@@ -68,8 +70,16 @@ pass() { echo "ok: $*"; }
 
 # --- reference pictures and tunes ----------------------------------------------
 
+# The language comes from the environment; only the English reading sets it.
+unset RIX4_LANG
+language=()
+if [ "$mode" = english ]; then
+  export RIX4_LANG=en
+  language=(--lang en)
+fi
+
 mkdir -p "$work/ref" "$work/run"
-"$pages" "$work/ref" >/dev/null || fail "rix4-pages could not draw the reference pictures"
+"$pages" "${language[@]}" "$work/ref" >/dev/null || fail "rix4-pages could not draw the reference pictures"
 "$tool" contents-again "$work/ref/contents-again.png" || fail "the second contents picture could not be drawn"
 
 # The build's own tunes when it has them, else two small ones of our own.
@@ -230,6 +240,7 @@ expect_exit() {  # label
 }
 
 mouse="■ Egérvezérlô detektálva" vga="■ VGA detektálva" blaster="■ SoundBlaster detektálva"
+[ "$mode" = english ] && mouse="■ Mouse driver detected" vga="■ VGA detected" blaster="■ SoundBlaster detected"
 next_page=(120 440) home=(190 440) music=(327 440) dos=(390 440) goldeneye=(380 299)
 
 # --- the reading ------------------------------------------------------------------

@@ -7,7 +7,8 @@
 //       (a summary goes to stdout); 2: unreadable input.
 //   rix4_e2e_tool contents-again OUT.png
 //       Renders the contents screen as it looks after coming back from an
-//       article (its frame is drawn with the thin line, unlike the first).
+//       article (its frame is drawn with the thin line, unlike the first),
+//       in the language RIX4_LANG gives.
 //   rix4_e2e_tool tunes DIR
 //       Writes two small audible modules, rix4_1.s3m and rix4_2.s3m.
 //   rix4_e2e_tool close WINDOW AUDIO
@@ -162,9 +163,11 @@ int Compare(const std::string& shot_path, const std::string& ref_path, int scale
 }
 
 // The reader's road of the test, up to the contents screen drawn again
-// after an article: a key on the title, "Goldeneye", home.
+// after an article: a key on the title, "Goldeneye", home; in the language
+// that RIX4_LANG asks the magazine for.
 int ContentsAgain(const std::string& out) {
   platform::TestMachine machine;
+  if (const char* language = std::getenv("RIX4_LANG")) machine.environment["RIX4_LANG"] = language;
   script::Key(machine.script);
   script::ClickEntry(machine.script, 36);
   script::Click(machine.script, script::kHome[0], script::kHome[1]);

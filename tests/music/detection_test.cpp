@@ -10,6 +10,7 @@ struct DetectCase {
   const char* name;
   std::array<bool, 5> present;
   std::string line;
+  std::string english_line;  // the same, in the English edition
   std::int16_t device;
   int probes;  // DeviceDetect calls made
 };
@@ -17,14 +18,35 @@ struct DetectCase {
 void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 
 const DetectCase kDetectCases[] = {
-    {"no card at all", {false, false, false, false, true}, "■ Nincs hangkártya", 4, 5},
-    {"Sound Blaster", {false, false, false, true, true}, "■ SoundBlaster detektálva", 3, 4},
-    {"Ultrasound comes first", {true, false, false, true, true}, "■ Gravis Ultrasound detektálva", 0, 1},
-    {"Pro Audio Spectrum", {false, true, false, true, true}, "■ Pro Audiospectrum detektálva", 1, 2},
-    {"Windows Sound System", {false, false, true, false, true}, "■ Windows Sound System detektálva", 2, 3},
+    {"no card at all", {false, false, false, false, true}, "■ Nincs hangkártya", "■ No sound card", 4, 5},
+    {"Sound Blaster", {false, false, false, true, true}, "■ SoundBlaster detektálva", "■ SoundBlaster detected", 3, 4},
+    {"Ultrasound comes first",
+     {true, false, false, true, true},
+     "■ Gravis Ultrasound detektálva",
+     "■ Gravis Ultrasound detected",
+     0,
+     1},
+    {"Pro Audio Spectrum",
+     {false, true, false, true, true},
+     "■ Pro Audiospectrum detektálva",
+     "■ Pro Audiospectrum detected",
+     1,
+     2},
+    {"Windows Sound System",
+     {false, false, true, false, true},
+     "■ Windows Sound System detektálva",
+     "■ Windows Sound System detected",
+     2,
+     3},
 };
 
-class Detection : public MusicTest, public ::testing::WithParamInterface<DetectCase> {};
+class Detection : public MusicTest, public ::testing::WithParamInterface<DetectCase> {
+ protected:
+  void TearDown() override {
+    SetLanguage(Language::kHungarian);
+    MusicTest::TearDown();
+  }
+};
 
 TEST_P(Detection, WritesOneLineForTheFirstDeviceFound) {
   const DetectCase& c = GetParam();
@@ -35,6 +57,14 @@ TEST_P(Detection, WritesOneLineForTheFirstDeviceFound) {
   const Calls names = kit.CallNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "DeviceDetect"), c.probes);
   EXPECT_TRUE(kit.device_started[static_cast<std::size_t>(c.device)]);
+
+  // The same detection in the English edition finds the same device and says so in English.
+  MusicClose();
+  SetLanguage(Language::kEnglish);
+  machine.console.clear();
+  ASSERT_EQ(Run([&] { MusicStart(); }), -1);
+  EXPECT_EQ(machine.console, Calls{c.english_line});
+  EXPECT_EQ(music::front_end.settings.DeviceNumber, c.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, Detection, ::testing::ValuesIn(kDetectCases));

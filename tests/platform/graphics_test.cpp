@@ -240,6 +240,34 @@ TEST(Graphics, TurnedTextReadsUpwardsFromItsFirstLetter) {
   EXPECT_LE(il.top, 110);
 }
 
+// TextWidth is where OutTextXY puts the next letter: a text drawn in two
+// pieces, the second at the first's width, is the text drawn in one.
+TEST(Graphics, TextWidthIsWhereTheNextLetterBegins) {
+  const struct {
+    int font, size;
+  } cases[] = {{kDefaultFont, 1}, {kDefaultFont, 2}, {kTriplexFont, 2},
+               {kTriplexFont, 3}, {kSmallFont, 6},   {kScriptFont, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("font " + std::to_string(c.font) + " size " + std::to_string(c.size));
+    const std::string_view head = "Tarta", tail = "lomjegyzék"_cp437;
+    const std::string whole = std::string(head) + std::string(tail);
+    int width = 0;
+    const Frame pieces = DrawOnFreshScreen([&] {
+      SetTextStyle(c.font, kHorizDir, c.size);
+      width = TextWidth(head);
+      OutTextXY(20, 100, head);
+      OutTextXY(20 + width, 100, tail);
+    });
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(pieces, RenderText(c.font, kHorizDir, c.size, 15, 20, 100, whole));
+  }
+  DrawOnFreshScreen([] {
+    SetTextStyle(kDefaultFont, kHorizDir, 1);
+    EXPECT_EQ(TextWidth("Contents"), 64);
+    EXPECT_EQ(TextWidth(""), 0);
+  });
+}
+
 TEST(Graphics, RegistrationsReportTheirNumbersAndRejectUnknownNames) {
   DrawOnFreshScreen([] {
     int previous = -1;

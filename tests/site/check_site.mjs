@@ -2,7 +2,7 @@
 // crawler and an archivist would meet it:
 //   node check_site.mjs SITE ARTICLE_SOURCES PICTURES MODULES GRID
 // SITE is the written site, ARTICLE_SOURCES the folder of the NN-name.txt
-// article sources, PICTURES what plain `rix4-pages DIR` wrote, MODULES the
+// article sources (the English ones in its en/ folder), PICTURES what plain `rix4-pages DIR` wrote, MODULES the
 // folder that holds rix4_1.s3m and rix4_2.s3m, GRID the y of each row of the
 // body grid as `rix4-artc --grid` prints it. With RIX4_JOINED=1, SITE is the
 // web folder that holds the archive beside the live edition, and the links
@@ -80,14 +80,22 @@ function pageText(page) {
   return rows.join('\n');
 }
 
-const sources = new Map();
-for (const name of fs.readdirSync(sourceDir).filter((n) => /^\d\d-.*\.txt$/.test(n)).sort()) {
-  const article = readSource(path.join(sourceDir, name));
-  sources.set(Number(name.slice(0, 2)), {
+const readArticle = (file) => {
+  const article = readSource(file);
+  return {
     title: asShown(article.title ?? '').trim(),
     pages: article.pages.map(pageText),
     lineCounts: article.pages.map((p) => p.lines.length),
-  });
+  };
+};
+// The English text of each entry is in en/, under the same name.
+const sources = new Map();
+const englishSources = new Map();
+for (const name of fs.readdirSync(sourceDir).filter((n) => /^\d\d-.*\.txt$/.test(n)).sort()) {
+  const english = path.join(sourceDir, 'en', name);
+  sources.set(Number(name.slice(0, 2)), readArticle(path.join(sourceDir, name)));
+  if (fs.existsSync(english)) englishSources.set(Number(name.slice(0, 2)), readArticle(english));
+  else fault(`no English text ${path.join('en', name)}`);
 }
 if (sources.size !== 41) fault(`${sources.size} article sources, not 41`);
 
@@ -160,6 +168,19 @@ for (const [entry, source] of sources) {
     // The HTML parser drops one newline right after <pre>.
     const text = stripTags(element(html, 'pre') ?? '').replace(/^\n/, '');
     if (text !== source.pages[p - 1]) fault(`${name}: the text differs from the source`);
+
+    // Under it, the English text of the same page, with links that keep to
+    // the English text of the pages it leads to.
+    const english = html.match(/<section class="english" id="en" lang="en">([\s\S]*?)<\/section>/)?.[1];
+    const englishSource = englishSources.get(entry);
+    if (!englishSource) continue;
+    if (!english) { fault(`${name}: no English section with lang="en"`); continue; }
+    if (stripTags(element(english, 'h2') ?? '') !== englishSource.title) fault(`${name}: the English heading differs`);
+    const englishText = stripTags(element(english, 'pre') ?? '').replace(/^\n/, '');
+    if (englishText !== englishSource.pages[p - 1]) fault(`${name}: the English text differs from its source`);
+    if (!html.includes('<a href="#en">')) fault(`${name}: no link to its English text`);
+    const englishLinks = articleLinks(english);
+    for (const w of want) if (!englishLinks.has(`${w}#en`)) fault(`${name}: the English text has no link to ${w}#en`);
   }
   if (pages.has(`${pageName(entry, n + 1)}.html`)) fault(`article ${entry} has a page ${n + 1} too many`);
 }
@@ -172,14 +193,19 @@ for (const [entry, source] of sources) {
     const name = `${pageName(entry, p)}.html`;
     const html = pages.get(name);
     if (!html) continue;
-    const next = tags(html, 'a').filter((a) => a.class === 'next-article').map((a) => a.href);
-    const want = p === n && sources.has(entry + 1) ? [`${pageName(entry + 1, 1)}.html`] : [];
-    if (JSON.stringify([...new Set(next)]) !== JSON.stringify(want)) fault(`${name}: next-article links ${next}`);
+    // Both languages: the English links lead to the English text.
+    const next = [...new Set(tags(html, 'a').filter((a) => a.class === 'next-article').map((a) => a.href))];
+    const first = `${pageName(entry + 1, 1)}.html`;
+    const want = p === n && sources.has(entry + 1) ? [first, `${first}#en`] : [];
+    if (JSON.stringify(next) !== JSON.stringify(want)) fault(`${name}: next-article links ${next}`);
     const escaped = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
     if (want.length && !html.includes(`Következő cikk: ${escaped(sources.get(entry + 1).title)}`))
       fault(`${name}: the next article is not named`);
+    if (want.length && englishSources.has(entry + 1) &&
+        !html.includes(`Next article: ${escaped(englishSources.get(entry + 1).title)}`))
+      fault(`${name}: the next article is not named in English`);
     const live = tags(html, 'a').filter((a) => a.class === 'live').map((a) => a.href);
-    const place = joined ? [`live/index.html#${entry}-${p}`] : [];
+    const place = joined ? [`live/index.html#${entry}-${p}`, `live/index.html?lang=en#${entry}-${p}`] : [];
     if (JSON.stringify(live) !== JSON.stringify(place)) fault(`${name}: live links ${live}, not ${place}`);
   }
 }
@@ -191,30 +217,44 @@ const kGroups = [
   [['RIX Project', 1, 9], ['Komoly dolgok', 10, 22]],
   [['SCENE', 23, 27], ['Humor', 28, 35], ['Szórakozás', 36, 37], ['Games', 38, 40], ['Endsequence', 41, 41]],
 ];
+const kEnglishHeadings = ['RIX Project', 'Serious stuff', 'SCENE', 'Humour', 'Entertainment', 'Games', 'Endsequence'];
 const index = pages.get('index.html') ?? '';
-const contentsHtml = index.match(/<div class="contents">([\s\S]*?)<\/div>\s*<h2/)?.[1] ?? '';
-const columns = contentsHtml.split('<div class="column">').slice(1).map((column) =>
-  column.split('<h3>').slice(1).map((group) => ({
-    heading: stripTags(group.slice(0, group.indexOf('</h3>'))),
-    entries: [...group.matchAll(/<li>([\s\S]*?)<\/li>/g)].map((li) => ({
-      href: tags(li[1], 'a')[0]?.href,
-      label: stripTags(element(li[1], 'a') ?? ''),
-      author: stripTags(li[1].match(/<span class="author">([\s\S]*?)<\/span>/)?.[1] ?? ''),
-      pages: stripTags(li[1].match(/<span class="pages">([\s\S]*?)<\/span>/)?.[1] ?? ''),
-    })),
-  })));
-const shownGroups = JSON.stringify(columns.map((c) => c.map((g) => [g.heading, g.entries.map((e) => e.href)])));
-const wantGroups = JSON.stringify(kGroups.map((c) => c.map(([heading, first, last]) =>
-  [heading, Array.from({ length: last - first + 1 }, (_, i) => `${pageName(first + i, 1)}.html`)])));
-if (shownGroups !== wantGroups) fault(`index.html: the contents are not the screen's columns and groups:\n  ${shownGroups}`);
-const contentsEntries = columns.flat().flatMap((g) => g.entries.map((e) => ({ ...e, group: g.heading })));
-for (const e of contentsEntries) {
-  const entry = Number(e.href?.match(/^article-(\d\d)-01\.html$/)?.[1]);
-  const source = sources.get(entry);
-  if (!source) continue;
-  if (!e.label.trim() || !e.author.trim()) fault(`index.html: entry ${entry} without its label or author`);
-  if (e.pages !== `${source.pages.length} oldal`) fault(`index.html: entry ${entry} says "${e.pages}"`);
+const englishIndex = index.match(/<section class="english" id="en" lang="en">([\s\S]*?)<\/section>\s*<h2/)?.[1] ?? '';
+if (!englishIndex) fault('index.html: no English contents with lang="en"');
+
+// The contents in one language: its columns and groups as the screen has
+// them, every entry leading to its first page (in English, to its English text).
+function readContents(html, headings, anchor, pagesSaid, where) {
+  const contentsHtml = html.match(/<div class="contents">([\s\S]*?)<\/div>\s*(?:<h2|<section|$)/)?.[1] ?? '';
+  const columns = contentsHtml.split('<div class="column">').slice(1).map((column) =>
+    column.split('<h3>').slice(1).map((group) => ({
+      heading: stripTags(group.slice(0, group.indexOf('</h3>'))),
+      entries: [...group.matchAll(/<li>([\s\S]*?)<\/li>/g)].map((li) => ({
+        href: tags(li[1], 'a')[0]?.href,
+        label: stripTags(element(li[1], 'a') ?? ''),
+        author: stripTags(li[1].match(/<span class="author">([\s\S]*?)<\/span>/)?.[1] ?? ''),
+        pages: stripTags(li[1].match(/<span class="pages">([\s\S]*?)<\/span>/)?.[1] ?? ''),
+      })),
+    })));
+  const shownGroups = JSON.stringify(columns.map((c) => c.map((g) => [g.heading, g.entries.map((e) => e.href)])));
+  let h = 0;
+  const wantGroups = JSON.stringify(kGroups.map((c) => c.map(([, first, last]) =>
+    [headings[h++], Array.from({ length: last - first + 1 }, (_, i) => `${pageName(first + i, 1)}.html${anchor}`)])));
+  if (shownGroups !== wantGroups) fault(`${where}: the contents are not the screen's columns and groups:\n  ${shownGroups}`);
+  const entries = columns.flat().flatMap((g) => g.entries.map((e) => ({ ...e, group: g.heading })));
+  for (const e of entries) {
+    const entry = Number(e.href?.match(/^article-(\d\d)-01\.html/)?.[1]);
+    const source = sources.get(entry);
+    if (!source) continue;
+    if (!e.label.trim() || !e.author.trim()) fault(`${where}: entry ${entry} without its label or author`);
+    if (e.pages !== pagesSaid(source.pages.length)) fault(`${where}: entry ${entry} says "${e.pages}"`);
+  }
+  return entries;
 }
+const contentsEntries = readContents(index.slice(0, index.indexOf('<section class="english"')),
+  kGroups.flat().map(([heading]) => heading), '', (n) => `${n} oldal`, 'index.html');
+const englishEntries = readContents(englishIndex, kEnglishHeadings, '#en',
+  (n) => `${n} ${n === 1 ? 'page' : 'pages'}`, 'index.html, in English');
 
 // ---- catalogue.json ------------------------------------------------------------
 
@@ -233,11 +273,19 @@ catalogue.forEach((c, i) => {
     pages: source.pages.length, lines_per_page: source.lineCounts };
   for (const [key, value] of Object.entries(want))
     if (JSON.stringify(c[key]) !== JSON.stringify(value)) fault(`catalogue.json entry ${i + 1}: ${key} ${JSON.stringify(c[key])}`);
+  const english = englishSources.get(i + 1);
+  if (!english) return;
+  const shownInEnglish = englishEntries.find((e) => e.href === `${pageName(i + 1, 1)}.html#en`);
+  const wantInEnglish = { group: shownInEnglish?.group, label: shownInEnglish?.label, title: english.title,
+    lines_per_page: english.lineCounts, href: `${pageName(i + 1, 1)}.html#en` };
+  for (const [key, value] of Object.entries(wantInEnglish))
+    if (JSON.stringify(c.english?.[key]) !== JSON.stringify(value))
+      fault(`catalogue.json entry ${i + 1}: english ${key} ${JSON.stringify(c.english?.[key])}`);
 });
 
 // ---- rix4.txt and rix4.md: the same words, article by article -----------------
 
-function checkEdition(name, articles) {
+function checkEdition(name, articles, sources) {
   const numbers = articles.map((a) => a.number).join(',');
   if (numbers !== Array.from({ length: 41 }, (_, i) => i + 1).join(',')) fault(`${name}: articles ${numbers}`);
   for (const a of articles) {
@@ -251,33 +299,36 @@ function checkEdition(name, articles) {
   }
 }
 
-{
-  const lines = read('rix4.txt').split('\n');
-  const articles = [];
-  let pageLines = null;
-  for (const line of lines) {
-    const header = line.match(/^=== (\d+)\. (.*) · (.*) · (\d+) oldal =+$/);
-    const marker = line.match(/^--- (\d+)\/(\d+) -+$/);
-    if ((header || marker) && [...line].length !== kColumns) fault(`rix4.txt: "${line}" is not ${kColumns} columns`);
-    if (header) articles.push({ number: Number(header[1]), title: header[2], pages: [] });
-    else if (marker && articles.length) articles.at(-1).pages.push((pageLines = []));
-    else if (pageLines) pageLines.push(line);
+// The Hungarian edition and the English one beside it.
+for (const [text, markdown, pagesWord, editionSources] of [
+  ['rix4.txt', 'rix4.md', 'oldal', sources], ['rix4-en.txt', 'rix4-en.md', 'pages?', englishSources]]) {
+  {
+    const lines = read(text).split('\n');
+    const articles = [];
+    let pageLines = null;
+    for (const line of lines) {
+      const header = line.match(new RegExp(`^=== (\\d+)\\. (.*) · (.*) · (\\d+) ${pagesWord} =+$`));
+      const marker = line.match(/^--- (\d+)\/(\d+) -+$/);
+      if ((header || marker) && [...line].length !== kColumns) fault(`${text}: "${line}" is not ${kColumns} columns`);
+      if (header) articles.push({ number: Number(header[1]), title: header[2], pages: [] });
+      else if (marker && articles.length) articles.at(-1).pages.push((pageLines = []));
+      else if (pageLines) pageLines.push(line);
+    }
+    for (const a of articles) a.pages = a.pages.map((p) => p.join('\n').replace(/\n+$/, ''));
+    checkEdition(text, articles, editionSources);
   }
-  for (const a of articles) a.pages = a.pages.map((p) => p.join('\n').replace(/\n+$/, ''));
-  checkEdition('rix4.txt', articles);
-}
-
-{
-  const md = read('rix4.md');
-  const sections = md.split(/^## /m).slice(1);
-  const articles = sections.map((s) => {
-    const heading = s.slice(0, s.indexOf('\n'));
-    const m = heading.match(/^(\d+)\. (.*)$/);
-    const blocks = [...s.matchAll(/^(`{3,})text\n([\s\S]*?)\n?^\1$/gm)].map((b) => b[2]);
-    return { number: Number(m?.[1]), title: (m?.[2] ?? '').replace(/\\(.)/g, '$1'), pages: blocks };
-  });
-  if ((md.match(/^# /gm) ?? []).length !== 1) fault('rix4.md: not one title heading');
-  checkEdition('rix4.md', articles);
+  {
+    const md = read(markdown);
+    const sections = md.split(/^## /m).slice(1);
+    const articles = sections.map((s) => {
+      const heading = s.slice(0, s.indexOf('\n'));
+      const m = heading.match(/^(\d+)\. (.*)$/);
+      const blocks = [...s.matchAll(/^(`{3,})text\n([\s\S]*?)\n?^\1$/gm)].map((b) => b[2]);
+      return { number: Number(m?.[1]), title: (m?.[2] ?? '').replace(/\\(.)/g, '$1'), pages: blocks };
+    });
+    if ((md.match(/^# /gm) ?? []).length !== 1) fault(`${markdown}: not one title heading`);
+    checkEdition(markdown, articles, editionSources);
+  }
 }
 
 // ---- pictures: the same as plain rix4-pages, palette PNGs at zlib's best ------
@@ -340,6 +391,24 @@ const captions = [...index.matchAll(/<figcaption>([\s\S]*?)<\/figcaption>/g)].ma
     fault(`music/${tune}.opus lasts ${seconds} s, captioned "${captions[i]}"`);
 });
 
+// ---- the site's list of its own files -----------------------------------------
+
+// What the web build writes beside the archive in the joined folder.
+const kJoinedFiles = /^(live\/|icons\/|favicon\.ico$|manifest\.webmanifest$|offline\.js$|README\.txt$|sw\.js$|rix4\.zip$)/;
+const listed = fs.readFileSync(path.join(site, 'rix4-pages.list'), 'utf8').split('\n').filter((l) => l !== '').sort();
+const present = [];
+const collect = (dir, prefix) => {
+  for (const d of fs.readdirSync(dir, { withFileTypes: true })) {
+    if (d.isDirectory()) collect(path.join(dir, d.name), `${prefix}${d.name}/`);
+    else if (`${prefix}${d.name}` !== 'rix4-pages.list') present.push(`${prefix}${d.name}`);
+  }
+};
+collect(site, '');
+const archive = present.filter((f) => !(joined && kJoinedFiles.test(f))).sort();
+if (JSON.stringify(listed) !== JSON.stringify(archive))
+  fault(`rix4-pages.list does not name exactly the site's files: ${listed.length} listed, ${archive.length} there`);
+for (const name of ['rix4-en.txt', 'rix4-en.md']) if (!listed.includes(name)) fault(`rix4-pages.list lacks ${name}`);
+
 // ---- the joined folder: the live page, the manifest, the worker, the zip -----
 
 // Every file of the folder, relative to it.
@@ -386,7 +455,8 @@ if (joined && exists('live/index.html')) {
     if (stated !== fs.statSync(path.join(site, file)).size) fault(`live/index.html: ${attribute} ${stated}, not the size of ${file}`);
   }
   if (/@[A-Z_]+@/.test(livePage)) fault('live/index.html: a size left unwritten');
-  if (!/href="live\/index\.html#contents"/.test(index)) fault('index.html: no link to the contents live');
+  if (!/href="live\/index\.html#contents"/.test(index) || !/href="live\/index\.html\?lang=en#contents"/.test(index))
+    fault('index.html: no link to the contents live, in both languages');
   if (!tags(index, 'a').some((a) => a.href === kZip)) fault(`index.html: no link to ${kZip}`);
 
   let manifest = {};

@@ -66,7 +66,7 @@ TEST(SitePageText, GivesBackTheDoubleAcuteLettersAndKeepsTheStyle) {
 }
 
 TEST(SiteContents, ReadsLabelsAndAuthorsAsTheScreenShowsThem) {
-  const SiteContents contents = ReadContents();
+  const SiteContents contents = ReadContents(Language::kHungarian);
   const SiteContentsEntry& quotes = contents.columns[1][1].entries[4];
   EXPECT_EQ(quotes.number, 32);
   EXPECT_EQ(quotes.label, "PC-ABC \"rulez\"");
@@ -75,6 +75,12 @@ TEST(SiteContents, ReadsLabelsAndAuthorsAsTheScreenShowsThem) {
   EXPECT_EQ(accents.label, "Lemezek minőségéről");
   EXPECT_EQ(accents.author, "MR.WEMB");
   EXPECT_EQ(contents.columns[1][1].entries[3].label, "A hónap mondása");
+
+  const SiteContents english = ReadContents(Language::kEnglish);
+  EXPECT_EQ(english.columns[0][1].heading, "Serious stuff");
+  EXPECT_EQ(english.columns[0][1].entries[6].label, "Matáv rates");
+  EXPECT_EQ(english.columns[0][1].entries[6].number, 16);
+  EXPECT_EQ(english.columns[0][1].entries[6].author, "MR.WEMB");
 }
 
 }  // namespace
