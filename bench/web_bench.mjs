@@ -55,8 +55,15 @@ function watchCanvas() {
   }
 }
 
+// A renderer that has ended meanwhile (a closed tab's) counts as nothing.
 function cpuSeconds(pid) {
-  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  let stat;
+  try {
+    stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  } catch {
+    return NaN;
+  }
+  const fields = stat.split(') ')[1].split(' ');
   return (Number(fields[11]) + Number(fields[12])) / clockTicks;
 }
 
@@ -279,7 +286,7 @@ async function main() {
     const pids = renderers(browser.process().pid);
     const before = pids.map(cpuSeconds);
     await new Promise((r) => setTimeout(r, idleSeconds * 1000));
-    const used = pids.map(cpuSeconds).reduce((n, t, i) => n + t - before[i], 0);
+    const used = pids.map(cpuSeconds).reduce((n, t, i) => n + (Number.isNaN(t - before[i]) ? 0 : t - before[i]), 0);
     idle[label] = (100 * used) / idleSeconds;
     await page.close();
   }

@@ -226,13 +226,14 @@
     }
     const left = Math.round((stageW * ratio - p.w) / 2) / ratio;
     const top = Math.round((stageH * ratio - p.h) / 2) / ratio;
-    for (const c of [canvas, smooth, poster]) {
+    for (const c of [canvas, smooth]) {
       c.style.left = left + 'px';
       c.style.top = top + 'px';
       c.style.width = cssW + 'px';
       c.style.height = cssH + 'px';
     }
     picture = { ...p, left, top, cssW, cssH };
+    body.classList.add('fitted');
     drawSmooth();
     showHighlight(document.activeElement);
   }
@@ -992,17 +993,24 @@
 
   showPageWords();
 
-  // The program (index.html asks for it early); the page is laid out and
-  // fitted before its first picture is painted, not here, so that the
-  // program starts meanwhile.
-  const script = document.createElement('script');
-  script.src = 'rix4.js';
-  script.onerror = () => failed(words.missingJs);
-  script.onload = () => {
-    programGot += scriptBytes;
-    window.createRix4(Module).catch(() => {});  // a failure has been told already
-  };
-  body.appendChild(script);
+  // The program, once the title's picture is up: on a slow line the few
+  // kilobytes of the page and the picture come first, then all the line
+  // has goes to the program. The page is laid out and fitted before the
+  // program's first picture, not here, so that the program starts meanwhile.
+  function loadProgram() {
+    const script = document.createElement('script');
+    script.src = 'rix4.js';
+    script.onerror = () => failed(words.missingJs);
+    script.onload = () => {
+      programGot += scriptBytes;
+      window.createRix4(Module).catch(() => {});  // a failure has been told already
+    };
+    body.appendChild(script);
+  }
+  poster.decode().catch(() => {}).then(() => requestAnimationFrame(() => setTimeout(loadProgram)));
+  // The picture's box at once, so that the text comes in beside or under it
+  // where it will stay; again before the next frame, with the page settled.
+  fit();
   requestAnimationFrame(() => {
     fit();
     // The keys go to the picture from the start, unless the page is a frame

@@ -40,6 +40,10 @@ target_link_options(rix4 PRIVATE
   -Wl,--wrap=SDL_ConvertSurface
   -Wl,--wrap=SDL_ConvertSurfaceFormat
   -sALLOW_MEMORY_GROWTH
+  # The smallest code and allocator: the program is most of what a reader
+  # waits for before the title.
+  -Oz
+  -sMALLOC=emmalloc
   -sENVIRONMENT=web
   # The program is one function the page calls (createRix4), so that
   # nothing of it is global and the minifier may shorten every name in it.
