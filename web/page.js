@@ -869,8 +869,9 @@
   // WebAssembly, else once it is in.
   let programFetched;
   const programArrived = new Promise((resolve) => { programFetched = resolve; });
+  let wasmAsked = null;
   function instantiateWasm(imports, receive) {
-    fetch('rix4.wasm').then((response) => {
+    (wasmAsked ?? fetch('rix4.wasm')).then((response) => {
       if (!response.ok) throw Object.assign(new Error(response.statusText), { missing: true });
       counted(response, (n) => {
         programGot += n;
@@ -995,10 +996,12 @@
 
   // The program, once the title's picture is up: on a slow line the few
   // kilobytes of the page and the picture come first, then all the line
-  // has goes to the program. The page is laid out and fitted before the
-  // program's first picture, not here, so that the program starts meanwhile.
+  // has goes to the program, rix4.wasm beside rix4.js (which would ask for
+  // it only once it has run).
   function loadProgram() {
     const script = document.createElement('script');
+    wasmAsked = fetch('rix4.wasm');
+    wasmAsked.catch(() => {});  // told when the program takes it
     script.src = 'rix4.js';
     script.onerror = () => failed(words.missingJs);
     script.onload = () => {
@@ -1007,7 +1010,27 @@
     };
     body.appendChild(script);
   }
-  poster.decode().catch(() => {}).then(() => requestAnimationFrame(() => setTimeout(loadProgram)));
+  // The browser says when the picture is on the screen (its largest paint
+  // so far); where it does not, or the picture does not come, the program
+  // goes ahead after the picture's frame, or a moment after it.
+  function whenPosterShown(then) {
+    let done = false;
+    const go = () => {
+      if (!done) setTimeout(then);
+      done = true;
+    };
+    const told = PerformanceObserver.supportedEntryTypes?.includes('largest-contentful-paint');
+    if (told) {
+      const paints = new PerformanceObserver((list) => {
+        if (!list.getEntries().some((e) => e.element === poster)) return;
+        paints.disconnect();
+        go();
+      });
+      paints.observe({ type: 'largest-contentful-paint', buffered: true });
+    }
+    poster.decode().catch(() => {}).then(() => requestAnimationFrame(() => setTimeout(go, told ? 250 : 0)));
+  }
+  whenPosterShown(loadProgram);
   // The picture's box at once, so that the text comes in beside or under it
   // where it will stay; again before the next frame, with the page settled.
   fit();
