@@ -2,8 +2,9 @@
 """The last steps of the web folder (web/site.cmake).
 
   finish_site.py page TEMPLATE LIVE_DIR
-      writes LIVE_DIR/index.html from TEMPLATE with the sizes of the program
-      (LIVE_DIR/rix4.js, rix4.wasm) and of the tunes (LIVE_DIR/../music/),
+      writes LIVE_DIR/index.html from TEMPLATE with the sizes of the programs
+      (LIVE_DIR/rix4.js, rix4.wasm; rix4-en.js, rix4-en.wasm, the English
+      edition's) and of the tunes (LIVE_DIR/../music/),
       which its line of progress tells
   finish_site.py folder SW_TEMPLATE SITE_DIR NAME...
       writes SITE_DIR/sw.js from SW_TEMPLATE with the list of the folder's
@@ -46,6 +47,8 @@ def page(template, live):
     sizes = {
         "SCRIPT_BYTES": os.path.getsize(os.path.join(live, "rix4.js")),
         "WASM_BYTES": os.path.getsize(os.path.join(live, "rix4.wasm")),
+        "SCRIPT_BYTES_EN": os.path.getsize(os.path.join(live, "rix4-en.js")),
+        "WASM_BYTES_EN": os.path.getsize(os.path.join(live, "rix4-en.wasm")),
         "TUNE_BYTES": sum(os.path.getsize(os.path.join(live, "..", "music", t)) for t in TUNES),
     }
     sizes["PROGRAM_KB"] = round((sizes["SCRIPT_BYTES"] + sizes["WASM_BYTES"]) / 1000)

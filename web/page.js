@@ -93,13 +93,13 @@
     ended: ['A program véget ért.', 'The program has ended.'],
     brokenWasm: ['A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
       'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
-    'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'],
+    'The magazine could not be loaded: rix4-en.wasm is damaged or incomplete.'],
     missingWasm: ['A magazint nem sikerült betölteni: a rix4.wasm hiányzik. ' +
       'The magazine could not be loaded: rix4.wasm is missing.',
-    'The magazine could not be loaded: rix4.wasm is missing.'],
+    'The magazine could not be loaded: rix4-en.wasm is missing.'],
     missingJs: ['A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
       'The magazine could not be loaded: rix4.js is missing.',
-    'The magazine could not be loaded: rix4.js is missing.'],
+    'The magazine could not be loaded: rix4-en.js is missing.'],
     noNetwork: ['A magazint nem sikerült letölteni: a szerver nem érhető el. ' +
       'The magazine could not be fetched: the server cannot be reached.',
     'The magazine could not be fetched: the server cannot be reached.'],
@@ -835,8 +835,12 @@
 
   // The sizes the build wrote into the page, for the line of progress.
   const kB = (bytes) => Math.round(bytes / 1000);
-  const scriptBytes = Number(progress.dataset.scriptBytes) || 0;
-  const programBytes = scriptBytes + (Number(progress.dataset.wasmBytes) || 0);
+  // Each language has a program of its own, alike but for the articles'
+  // words: rix4.js and rix4.wasm, rix4-en.js and rix4-en.wasm.
+  const programName = language === 'en' ? 'rix4-en' : 'rix4';
+  const sizeOf = (name) => Number(progress.dataset[language === 'en' ? `${name}En` : name]) || 0;
+  const scriptBytes = sizeOf('scriptBytes');
+  const programBytes = scriptBytes + sizeOf('wasmBytes');
   const tuneBytes = Number(progress.dataset.tuneBytes) || 0;
   const showProgress = (words) => { progress.textContent = words; };
   let programGot = 0;
@@ -871,7 +875,7 @@
   const programArrived = new Promise((resolve) => { programFetched = resolve; });
   let wasmAsked = null;
   function instantiateWasm(imports, receive) {
-    (wasmAsked ?? fetch('rix4.wasm')).then((response) => {
+    (wasmAsked ?? fetch(`${programName}.wasm`)).then((response) => {
       if (!response.ok) throw Object.assign(new Error(response.statusText), { missing: true });
       counted(response, (n) => {
         programGot += n;
@@ -1000,9 +1004,9 @@
   // it only once it has run).
   function loadProgram() {
     const script = document.createElement('script');
-    wasmAsked = fetch('rix4.wasm');
+    wasmAsked = fetch(`${programName}.wasm`);
     wasmAsked.catch(() => {});  // told when the program takes it
-    script.src = 'rix4.js';
+    script.src = `${programName}.js`;
     script.onerror = () => failed(words.missingJs);
     script.onload = () => {
       programGot += scriptBytes;

@@ -4,8 +4,9 @@
 #   index.html, article-NN-PP.html, img/, music/, ...   the archive site, which
 #       needs no script and opens from the disk too (rix4-pages --site --with-live)
 #   live/   the live edition: index.html and page.js (the page around the
-#       program), rix4.js and rix4.wasm (the program); it plays the tunes of
-#       music/, which the archive holds anyway
+#       program), rix4.js and rix4.wasm (the program; rix4-en.js and
+#       rix4-en.wasm, the English edition's); it plays the tunes of music/,
+#       which the archive holds anyway
 #   favicon.ico, icons/, manifest.webmanifest, sw.js, offline.js   the icon,
 #       the web app manifest and the service worker that keeps the folder
 #       for reading offline
@@ -24,49 +25,61 @@ file(MAKE_DIRECTORY ${site} ${live} ${site}/icons ${program})
 find_program(RIX4_ESBUILD esbuild REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set_target_properties(rix4 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${program} SUFFIX ".js")
-target_link_options(rix4 PRIVATE
-  -fexceptions
-  # The screens poll the mouse in loops of their own; the wait in the mouse
-  # read hands the tab back to the browser until the next event. Only the
-  # functions that can be on the stack then are rewritten for it (all of
-  # them would make the program a third larger): web/asyncify.json lists
-  # them, so a new screen that polls the mouse must be added there. Names
-  # that the optimizer has inlined draw a warning and do no harm.
-  -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=[\"rix4_sleep_until_input\"]"
-  -sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/web/asyncify.json
-  # See platform/sdl/browser_surfaces.cpp.
-  -Wl,--wrap=SDL_ConvertSurface
-  -Wl,--wrap=SDL_ConvertSurfaceFormat
-  -sALLOW_MEMORY_GROWTH
-  # The smallest code and allocator: the program is most of what a reader
-  # waits for before the title.
-  -Oz
-  -sMALLOC=emmalloc
-  -sENVIRONMENT=web
-  # The program is one function the page calls (createRix4), so that
-  # nothing of it is global and the minifier may shorten every name in it.
-  -sMODULARIZE
-  -sEXPORT_NAME=createRix4
-  "-sEXPORTED_RUNTIME_METHODS=[\"ENV\",\"FS\"]"
-  # SDL's browser audio calls these from JavaScript; a list in a file, as
-  # CMake would mangle the dollar signs.
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
-  --js-library ${CMAKE_SOURCE_DIR}/web/library_audio.js)
-set_property(TARGET rix4 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library_funcs.json
-                                                    ${CMAKE_SOURCE_DIR}/web/asyncify.json
-                                                    ${CMAKE_SOURCE_DIR}/web/library_audio.js)
+# Two programs, one per language, alike but for the words of the articles:
+# rix4 (Hungarian) and rix4-en (English). A reader fetches only the one the
+# page shows, some 140 kB less than both languages in one.
+add_executable(rix4-en platform/sdl/main.cpp)
+target_link_libraries(rix4-en PRIVATE rix4_app rix4_platform_sdl rix4_articles_en)
+target_link_libraries(rix4 PRIVATE rix4_articles_hu)
+foreach(target IN ITEMS rix4 rix4-en)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${program} SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -fexceptions
+    # The screens poll the mouse in loops of their own; the wait in the mouse
+    # read hands the tab back to the browser until the next event. Only the
+    # functions that can be on the stack then are rewritten for it (all of
+    # them would make the program a third larger): web/asyncify.json lists
+    # them, so a new screen that polls the mouse must be added there. Names
+    # that the optimizer has inlined draw a warning and do no harm.
+    -sASYNCIFY
+    "-sASYNCIFY_IMPORTS=[\"rix4_sleep_until_input\"]"
+    -sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/web/asyncify.json
+    # See platform/sdl/browser_surfaces.cpp.
+    -Wl,--wrap=SDL_ConvertSurface
+    -Wl,--wrap=SDL_ConvertSurfaceFormat
+    -sALLOW_MEMORY_GROWTH
+    # The smallest code and allocator: the program is most of what a reader
+    # waits for before the title.
+    -Oz
+    -sMALLOC=emmalloc
+    -sENVIRONMENT=web
+    # The program is one function the page calls (createRix4), so that
+    # nothing of it is global and the minifier may shorten every name in it.
+    -sMODULARIZE
+    -sEXPORT_NAME=createRix4
+    "-sEXPORTED_RUNTIME_METHODS=[\"ENV\",\"FS\"]"
+    # SDL's browser audio calls these from JavaScript; a list in a file, as
+    # CMake would mangle the dollar signs.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
+    --js-library ${CMAKE_SOURCE_DIR}/web/library_audio.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library_funcs.json
+                                                          ${CMAKE_SOURCE_DIR}/web/asyncify.json
+                                                          ${CMAKE_SOURCE_DIR}/web/library_audio.js)
+endforeach()
 
 # The live edition. The program and the page are minified; the page's
 # index.html carries the program's size, for its line of progress.
-add_custom_command(
-  OUTPUT ${live}/rix4.js ${live}/rix4.wasm
-  COMMAND ${RIX4_ESBUILD} --minify --log-level=warning ${program}/rix4.js --outfile=${live}/rix4.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${program}/rix4.wasm ${live}/rix4.wasm
-  DEPENDS rix4
-  COMMENT "Minifying the program for the live edition"
-  VERBATIM)
+set(programs)
+foreach(name IN ITEMS rix4 rix4-en)
+  add_custom_command(
+    OUTPUT ${live}/${name}.js ${live}/${name}.wasm
+    COMMAND ${RIX4_ESBUILD} --minify --log-level=warning ${program}/${name}.js --outfile=${live}/${name}.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${program}/${name}.wasm ${live}/${name}.wasm
+    DEPENDS ${name}
+    COMMENT "Minifying ${name} for the live edition"
+    VERBATIM)
+  list(APPEND programs ${live}/${name}.js ${live}/${name}.wasm)
+endforeach()
 add_custom_command(
   OUTPUT ${live}/page.js
   COMMAND ${RIX4_ESBUILD} --minify --log-level=warning ${CMAKE_SOURCE_DIR}/web/page.js --outfile=${live}/page.js
@@ -76,7 +89,7 @@ add_custom_command(
   OUTPUT ${live}/index.html
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/finish_site.py page ${CMAKE_SOURCE_DIR}/web/index.html
           ${live}
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/finish_site.py ${live}/rix4.js ${live}/rix4.wasm
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/finish_site.py ${programs}
           ${site}/rix4-pages.list
   VERBATIM)
 
@@ -127,7 +140,7 @@ endforeach()
 
 # Last, what covers the whole folder: the service worker's list of it, under
 # a cache name made from its contents, and the zip.
-set(own ${live}/index.html ${live}/page.js ${live}/rix4.js ${live}/rix4.wasm ${site}/favicon.ico ${icons}
+set(own ${live}/index.html ${live}/page.js ${programs} ${site}/favicon.ico ${icons}
         ${copied_out})
 set(own_names)
 foreach(file IN LISTS own)

@@ -604,6 +604,9 @@ describe('web edition', () => {
     await canvasShown(page);
     await waitScreen(page, 'RIX #4, title page');
     await expectPicture(page, 'title', [0, 479], englishPictures);
+    const programs = await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((r) => new URL(r.name).pathname).filter((p) => /\/rix4[^/]*\.(js|wasm)$/.test(p)).sort());
+    assert.deepEqual(programs, ['/live/rix4-en.js', '/live/rix4-en.wasm'], 'the English program alone');
     assert.equal(await page.$eval('html', (h) => h.lang), 'en');
     assert.deepEqual(await link(page), { href: '?args=x+-s5', text: 'Magyarul', lang: 'hu', hreflang: 'hu' });
     assert.deepEqual((await consoleLines(page)).slice(0, 2), ['■ Mouse driver detected', '■ VGA detected'],

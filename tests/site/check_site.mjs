@@ -450,7 +450,8 @@ function unzip(file) {
 if (joined && !exists('live/index.html')) fault('no live/index.html: this is not the web folder');
 if (joined && exists('live/index.html')) {
   const livePage = read('live/index.html');
-  for (const [attribute, file] of [['data-wasm-bytes', 'live/rix4.wasm'], ['data-script-bytes', 'live/rix4.js']]) {
+  for (const [attribute, file] of [['data-wasm-bytes', 'live/rix4.wasm'], ['data-script-bytes', 'live/rix4.js'],
+                                   ['data-wasm-bytes-en', 'live/rix4-en.wasm'], ['data-script-bytes-en', 'live/rix4-en.js']]) {
     const stated = Number(livePage.match(new RegExp(`${attribute}="(\\d+)"`))?.[1]);
     if (stated !== fs.statSync(path.join(site, file)).size) fault(`live/index.html: ${attribute} ${stated}, not the size of ${file}`);
   }
