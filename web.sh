@@ -16,7 +16,7 @@ prefix=$(web/toolchain.sh | tail -n 1)
 
 # The build-time tools run on this machine: a native build of them alone.
 cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DRIX4_BUILD_TESTS=OFF >/dev/null
-cmake --build build-web/host -j"$jobs" --target rix4-hershey rix4-artc rix4-compose rix4-icon
+cmake --build build-web/host -j"$jobs" --target rix4-hershey rix4-artc rix4-compose rix4-icon rix4-pages
 
 emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DRIX4_WEB_PREFIX="$prefix" -DRIX4_HOST_TOOLS="$root/build-web/host/rix4-host-tools.cmake" \

@@ -1,4 +1,5 @@
-// The two catalogues themselves are generated from the article texts.
+// Both catalogues, as the native program has them; they themselves are
+// generated from the article texts.
 
 #include "articles/article.h"
 

@@ -14,7 +14,7 @@ namespace {
 // The article's entry on the contents screen, 1..41, in either catalogue; 0
 // for one outside both.
 int EntryOf(const Article& article) {
-  for (const Catalogue* catalogue : {&ArticleCatalogue, &EnglishArticleCatalogue})
+  for (const Catalogue* catalogue : {&CatalogueIn(Language::kHungarian), &CatalogueIn(Language::kEnglish)})
     for (std::size_t i = 0; i < catalogue->size(); ++i)
       if (&(*catalogue)[i] == &article) return static_cast<int>(i) + 1;
   return 0;

@@ -1,14 +1,17 @@
-// Benchmarks of the web edition in headless Chromium (needs `npm ci` in
-// tests/browser, for Lighthouse also in bench, and a built site):
+// Benchmarks of the web folder in headless Chromium (needs `npm ci` in
+// tests/browser, for Lighthouse also in bench, and a built folder):
 //
 //   node bench/web_bench.mjs [SITE]        RUNS=5 IDLE_SECONDS=10 by default
 //
-// Prints one table: the size of the folder, navigation to the title shown,
-// the processor time of the page's renderer while a page waits (music off
-// and on), a click on the next-page arrow and the previous-page key to the
-// new page on the canvas, the size of an article's text on a phone, the picture
-// on a 1920 x 1080 screen as console lines arrive, in full screen and not,
-// and Lighthouse's accessibility and best-practices scores.
+// Prints one table: the size of the folder and of its zip, the live page
+// around the program, navigation to the title shown with music on and off,
+// the title on a slow line (1.6 Mbit/s, 150 ms, an uncompressed server) with
+// the bytes it took and the line of progress at 0.5 s, the processor time of
+// the page's renderer while a page waits (music off and on), a click on the
+// next-page arrow and the previous-page key to the new page on the canvas,
+// the size of an article's text on a phone, the picture on a 1920 x 1080
+// screen as console lines arrive, in full screen and not, and Lighthouse's
+// four scores on a phone for the live edition and an archive page.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -52,8 +55,15 @@ function watchCanvas() {
   }
 }
 
+// A renderer that has ended meanwhile (a closed tab's) counts as nothing.
 function cpuSeconds(pid) {
-  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  let stat;
+  try {
+    stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  } catch {
+    return NaN;
+  }
+  const fields = stat.split(') ')[1].split(' ');
   return (Number(fields[11]) + Number(fields[12])) / clockTicks;
 }
 
@@ -165,14 +175,14 @@ async function steadyPicture(browser, url) {
   return sizes.join('; ');
 }
 
-// Lighthouse's accessibility and best-practices scores of the page, for a
-// phone and for a desktop; null when Lighthouse is not installed.
-async function lighthouseScores(url) {
-  let lighthouse, launcher, desktop;
+// Lighthouse's four scores of each page on a phone (its default: a slow 4G
+// line and a slowed processor, simulated), with the largest contentful
+// paint and the blocking time; null when Lighthouse is not installed.
+async function lighthouseScores(urls) {
+  let lighthouse, launcher;
   try {
     lighthouse = (await import('lighthouse')).default;
     launcher = await import('chrome-launcher');
-    desktop = (await import('lighthouse/core/config/desktop-config.js')).default;
   } catch {
     return null;
   }
@@ -182,11 +192,13 @@ async function lighthouseScores(url) {
   const chrome = await launcher.launch({ chromeFlags: flags });
   try {
     const scores = [];
-    for (const config of [undefined, desktop]) {
-      const { lhr } = await lighthouse(url, {
-        port: chrome.port, onlyCategories: ['accessibility', 'best-practices'], logLevel: 'error',
-      }, config);
-      scores.push(`${lhr.categories.accessibility.score * 100} and ${lhr.categories['best-practices'].score * 100}`);
+    for (const url of urls) {
+      const { lhr } = await lighthouse(url, { port: chrome.port, logLevel: 'error' });
+      const c = lhr.categories;
+      const score = (name) => Math.round(c[name].score * 100);
+      const audit = (name) => lhr.audits[name].displayValue.replace(/\s/g, ' ');
+      scores.push(`${score('performance')}, ${score('accessibility')}, ${score('best-practices')}, ${score('seo')} ` +
+                  `(LCP ${audit('largest-contentful-paint')}, TBT ${audit('total-blocking-time')})`);
     }
     return scores;
   } finally {
@@ -194,33 +206,77 @@ async function lighthouseScores(url) {
   }
 }
 
+// The title on a slow line, in a fresh profile with no cache: the time to
+// it, the bytes that came before it and what they were, and the line of
+// progress at 0.5 s.
+async function slowLine(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1100, height: 900 });
+  await page.evaluateOnNewDocument(watchCanvas);
+  await page.evaluateOnNewDocument(() => {
+    setTimeout(() => { window.rix4At500 = document.getElementById('progress')?.textContent ?? null; },
+               Math.max(0, 500 - performance.now()));
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
+  });
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => window.rix4Bench.pictures.length > 0, { polling: 20, timeout: 60000 });
+  const seen = await page.evaluate(() => {
+    const title = window.rix4Bench.pictures[0];
+    const navigation = performance.getEntriesByType('navigation')[0];
+    const before = [navigation, ...performance.getEntriesByType('resource')].filter((r) => r.responseEnd <= title);
+    return {
+      title, progress: window.rix4At500,
+      bytes: before.reduce((n, r) => n + r.encodedBodySize, 0),
+      files: before.map((r) => new URL(r.name).pathname.split('/').pop() || 'index.html'),
+    };
+  });
+  await context.close();
+  return seen;
+}
+
 async function main() {
-  // The program and the tunes, and the page around them, each as served and gzipped.
+  // Files of the folder, as served and gzipped.
   const sizes = (names) => {
     const files = names.map((f) => fs.readFileSync(path.join(site, f)));
     return [files.reduce((n, f) => n + f.length, 0), files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0)];
   };
-  const program = ['rix4.wasm', 'rix4.js', 'rix4_1.s3m', 'rix4_2.s3m'];
-  const [raw, gzipped] = sizes(program);
-  const [pageRaw, pageGzipped] = sizes(fs.readdirSync(site).filter((f) => !program.includes(f)));
+  const everything = fs.readdirSync(site, { recursive: true }).filter((f) => fs.statSync(path.join(site, f)).isFile());
+  const [folderRaw] = sizes(everything.filter((f) => f !== 'rix4.zip'));
+  const zipRaw = fs.statSync(path.join(site, 'rix4.zip')).size;
+  const [programRaw, programGzipped] = sizes(['live/rix4.wasm', 'live/rix4.js']);
+  const [pageRaw, pageGzipped] = sizes(['live/index.html', 'live/page.js', 'img/title.png']);
 
   const server = await startServer(site);
   const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
+  const live = `${server.url}/live/index.html`;
   const open = async (query) => {
     const page = await browser.newPage();
+    await page.setBypassServiceWorker(true);  // every run from the server, as a first visit
     await page.setViewport({ width: 1100, height: 900 });
     await page.evaluateOnNewDocument(watchCanvas);
-    await page.goto(`${server.url}/index.html${query}`);
+    await page.goto(`${live}${query}`);
     await page.waitForFunction(() => window.rix4Bench.pictures.length > 0, { polling: 5 });
     return page;
   };
 
-  const titleMs = [];
+  // Music on and off by turns, so that both meet the machine alike.
+  const titleMs = { on: [], off: [] };
   for (let i = 0; i < runs; i++) {
-    const page = await open('');
-    titleMs.push(await page.evaluate(() => window.rix4Bench.pictures[0]));
-    await page.close();
+    for (const [music, query] of [['on', ''], ['off', '?args=x+-s5']]) {
+      const page = await open(query);
+      titleMs[music].push(await page.evaluate(() => window.rix4Bench.pictures[0]));
+      await page.close();
+    }
   }
+  const slow = [];
+  for (let i = 0; i < Math.min(runs, 3); i++) slow.push(await slowLine(browser, live));
+  const slowest = slow.sort((a, b) => a.title - b.title)[Math.floor(slow.length / 2)];
 
   const idle = {};
   for (const [label, query] of [['off', '?args=x+-s5'], ['on', '']]) {
@@ -230,7 +286,7 @@ async function main() {
     const pids = renderers(browser.process().pid);
     const before = pids.map(cpuSeconds);
     await new Promise((r) => setTimeout(r, idleSeconds * 1000));
-    const used = pids.map(cpuSeconds).reduce((n, t, i) => n + t - before[i], 0);
+    const used = pids.map(cpuSeconds).reduce((n, t, i) => n + (Number.isNaN(t - before[i]) ? 0 : t - before[i]), 0);
     idle[label] = (100 * used) / idleSeconds;
     await page.close();
   }
@@ -252,27 +308,35 @@ async function main() {
   const keyMs = await pressToPicture(page, () => page.keyboard.press('ArrowLeft'));
   await page.close();
 
-  const url = `${server.url}/index.html`;
-  const phone = await phoneText(browser, `${url}?args=x+-s5`);
-  const steady = await steadyPicture(browser, url);
+  const phone = await phoneText(browser, `${live}?args=x+-s5`);
+  const steady = await steadyPicture(browser, live);
   await browser.close();
-  const lighthouse = await lighthouseScores(url);
+  const lighthouse = await lighthouseScores([live, `${server.url}/article-25-12.html`]);
   await server.close();
 
   const kB = (n) => `${(n / 1000).toFixed(0)} kB`;
   console.log(execFileSync('bash', [path.join(root, 'bench/measured_on.sh')], { encoding: 'utf8' }));
   console.log('| Measure (median) | Value | Goal |');
   console.log('|---|---|---|');
-  console.log(`| size of the folder (wasm + js + tunes) | ${kB(raw)}, ${kB(gzipped)} gzipped | ≤ 1500 kB, ≤ 700 kB gzipped |`);
-  console.log(`| the page around it (index.html, page.js, its icon) | ${kB(pageRaw)}, ${kB(pageGzipped)} gzipped | ≤ 40 kB, ≤ 12 kB gzipped |`);
-  console.log(`| navigation to title shown | ${median(titleMs).toFixed(0)} ms | ≤ 200 ms |`);
+  const MB = (n) => `${(n / 1e6).toFixed(2)} MB`;
+  const on = median(titleMs.on);
+  const off = median(titleMs.off);
+  console.log(`| the joined folder (both editions), without its zip; the zip | ${MB(folderRaw)}; ${MB(zipRaw)} | ≤ 8 MB |`);
+  console.log(`| the program (rix4.wasm, rix4.js) | ${kB(programRaw)}, ${kB(programGzipped)} gzipped | |`);
+  console.log(`| the live page around it (index.html, page.js, the title's picture) | ${kB(pageRaw)}, ${kB(pageGzipped)} gzipped | ≤ 40 kB, ≤ 12 kB gzipped |`);
+  console.log(`| navigation to title shown, music on; off | ${on.toFixed(0)} ms; ${off.toFixed(0)} ms (${(on - off).toFixed(0)} ms apart) | ≤ 200 ms; within 20 ms of each other |`);
+  console.log(`| title on a slow line (1.6 Mbit/s, 150 ms, uncompressed server, median of ${slow.length}) | ${(slowest.title / 1000).toFixed(2)} s | ≤ 4.5 s |`);
+  console.log(`| bytes before the title | ${kB(slowest.bytes)} (${slowest.files.join(', ')}) | the program only, ≤ 750 kB |`);
+  console.log(`| the line of progress at 0.5 s | "${slowest.progress}" | there |`);
   console.log(`| renderer processor, page waiting ${idleSeconds} s, music off | ${idle.off.toFixed(2)} % | ≤ 1 % of a core |`);
   console.log(`| renderer processor, page waiting ${idleSeconds} s, music on | ${idle.on.toFixed(2)} % | ≤ 3 % of a core |`);
   console.log(`| next-page click to the new page on the canvas | ${turnMs.toFixed(1)} ms | the next animation frame (16.7 ms) |`);
   console.log(`| previous-page key (←) to the new page on the canvas | ${keyMs.toFixed(1)} ms | the next animation frame (16.7 ms) |`);
   console.log(`| text of an article page on a 390 x 844 phone (picture ${phone.width} px wide) | ${phone.smallest} CSS px at the smallest | at least 16 CSS px |`);
   console.log(`| picture on a 1920 x 1080 screen as console lines arrive | ${steady} | 1280 x 960 whatever the console holds |`);
-  console.log(`| Lighthouse accessibility and best practices, phone; desktop | ${lighthouse ? lighthouse.join('; ') : 'not measured: npm ci in bench'} | 100 and 100 |`);
+  const lh = (i) => (lighthouse ? lighthouse[i] : 'not measured: npm ci in bench');
+  console.log(`| Lighthouse on a phone: performance, accessibility, best practices, SEO; live edition | ${lh(0)} | ≥ 95, 100, 100, 100 |`);
+  console.log(`| the same, an archive page (article-25-12.html) | ${lh(1)} | ≥ 95, 100, 100, 100 |`);
 }
 
 main().catch((error) => {

@@ -1,7 +1,8 @@
 // rix4-pages DIR: runs the magazine headless and writes every screen it
 // shows as a 640 x 480 PNG in the 16-colour palette; with --lang en, the
 // screens of the English edition, under the same names.
-// rix4-pages --site DIR: writes the issue as a static site (editions/site.h).
+// rix4-pages --site DIR [--with-live]: writes the issue as a static site
+// (editions/site.h).
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,11 @@
 #include "testing/headless.h"
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--site") return WriteSite(argv[2]);
+  if (argc >= 3 && argc <= 4 && std::string_view(argv[1]) == "--site") {
+    SiteOptions options;
+    if (argc == 4 && std::string_view(argv[3]) == "--with-live") options.with_live = true;
+    if (argc == 3 || options.with_live) return WriteSite(argv[2], options);
+  }
   // --lang en draws the English edition; hu, the default, the Hungarian one.
   Language language = Language::kHungarian;
   int first = 1;
@@ -24,7 +29,7 @@ int main(int argc, char** argv) {
     first = 3;
   }
   if (argc != first + 1 || argv[first][0] == '-') {
-    std::fprintf(stderr, "usage: rix4-pages [--lang hu|en] DIR\n       rix4-pages --site DIR\n");
+    std::fprintf(stderr, "usage: rix4-pages [--lang hu|en] DIR\n       rix4-pages --site DIR [--with-live]\n");
     return 2;
   }
   const std::filesystem::path dir = argv[first];

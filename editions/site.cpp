@@ -44,6 +44,7 @@ constexpr int kLinkColour = 11;
 constexpr int kHeadingColour = 14;
 constexpr int kQuietColour = 7;
 constexpr int kPageColour = 15;
+constexpr int kThemeColour = 4;  // the title's red ellipse, for the browser's own bars
 
 constexpr std::string_view kIssue = "RIX #4";
 
@@ -56,6 +57,8 @@ struct SiteWords {
   std::string_view pages, one_page;          // "oldal", "pages", after a count
   std::string_view page_before, page_after;  // around "1/2": "1/2. oldal", "page 1/2"
   std::string_view text_file, markdown_file;
+  std::string_view next_article;  // before the next article's title
+  std::string_view live;          // the link to the same place in the live edition
 
   std::string Pages(int count) const {
     return std::to_string(count) + " " + std::string(count == 1 ? one_page : pages);
@@ -68,10 +71,12 @@ struct SiteWords {
 constexpr Bilingual<SiteWords> kWords = {
     {"magyar PC-s lemezújság, 1996–97", "A 41 cikk a tartalomjegyzék sorrendjében.",
      "magyar PC-s lemezújság, 1996–97. A 41 cikk a tartalomjegyzék sorrendjében.", "Tartalomjegyzék", "Első oldal",
-     "Előző oldal", "Következő oldal", "Lapozás", "oldal", "oldal", "", ". oldal", "rix4.txt", "rix4.md"},
+     "Előző oldal", "Következő oldal", "Lapozás", "oldal", "oldal", "", ". oldal", "rix4.txt", "rix4.md",
+     "Következő cikk: ", "Élőben"},
     {"a Hungarian PC disk magazine, 1996–97, in English", "The 41 articles in the order of the contents.",
      "A Hungarian PC disk magazine of 1996–97, in English. The 41 articles in the order of the contents.", "Contents",
-     "First page", "Previous page", "Next page", "Pages", "pages", "page", "page ", "", "rix4-en.txt", "rix4-en.md"},
+     "First page", "Previous page", "Next page", "Pages", "pages", "page", "page ", "", "rix4-en.txt", "rix4-en.md",
+     "Next article: ", "Live, in English"},
 };
 constexpr std::string_view kIssueLine = kWords.hungarian.issue_line;
 // Where the English text stands on a page, and the English contents on the index.
@@ -297,14 +302,31 @@ std::vector<Tune> WriteTunes(const std::vector<ModuleFile>& modules, SiteFiles& 
 
 // ---- HTML ---------------------------------------------------------------------
 
-std::string Head(std::string_view title, std::string_view description, std::string_view extra = {}) {
+std::string Css(int colour) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(platform::kPalette[static_cast<std::size_t>(colour)]));
+  return buf;
+}
+
+std::string Head(const SiteOptions& options, std::string_view title, std::string_view description,
+                 std::string_view extra = {}) {
   std::ostringstream h;
   h << "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n"
     << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     << "<title>" << Html(title) << "</title>\n"
     << "<meta name=\"description\" content=\"" << Html(description) << "\">\n"
-    << "<link rel=\"stylesheet\" href=\"rix4.css\">\n"
-    << extra << "</head>\n";
+    << "<link rel=\"stylesheet\" href=\"rix4.css\">\n";
+  if (options.with_live) {
+    // The folder's icon; the script names its web app manifest and lets a
+    // browser keep the folder for reading offline, where the pages are
+    // served (from the disk a browser refuses to read a manifest). The
+    // pages need none of it.
+    h << "<link rel=\"icon\" href=\"" << joined::kIcon << "\" sizes=\"16x16 32x32 48x48\">\n"
+      << "<link rel=\"apple-touch-icon\" href=\"" << joined::kTouchIcon << "\">\n"
+      << "<meta name=\"theme-color\" content=\"" << Css(kThemeColour) << "\">\n"
+      << "<script src=\"" << joined::kOfflineScript << "\" defer></script>\n";
+  }
+  h << extra << "</head>\n";
   return h.str();
 }
 
@@ -332,6 +354,73 @@ std::string RowHtml(const TextRow& row) {
   return classes.empty() ? text : "<span class=\"" + classes + "\">" + text + "</span>";
 }
 
+// How a row reads where the screen is too narrow for 77 columns and the
+// words wrap: the rows of a paragraph flow into one another; a table, or a
+// list set out in columns with leader dots, keeps its lines and scrolls.
+enum class RowKind { kGap, kProse, kLaidOut, kByline };
+
+bool HasBoxDrawing(std::string_view utf8) {
+  // U+2500..U+259F (box drawing, block elements) are E2 94 80 .. E2 96 9F.
+  for (std::size_t i = 0; i + 1 < utf8.size(); ++i)
+    if (static_cast<unsigned char>(utf8[i]) == 0xE2 && static_cast<unsigned char>(utf8[i + 1]) >= 0x94 &&
+        static_cast<unsigned char>(utf8[i + 1]) <= 0x96)
+      return true;
+  return false;
+}
+
+// "god .......... halhatatlanság": dots between spaces lead to a column.
+bool HasLeaderDots(std::string_view text) {
+  for (std::size_t at = text.find(" .."); at != std::string_view::npos; at = text.find(" ..", at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] == '.') ++end;
+    if (end < text.size() && text[end] == ' ') return true;
+  }
+  return false;
+}
+
+RowKind KindOf(const TextRow& row) {
+  if (row.text.empty()) return RowKind::kGap;
+  if (row.font != 0) return RowKind::kByline;
+  if (HasBoxDrawing(row.text) || HasLeaderDots(row.text)) return RowKind::kLaidOut;
+  return RowKind::kProse;
+}
+
+// The page's rows, one a line as on the screen. Spans mark what the narrow
+// layout needs: each paragraph, each laid-out block, a centred heading, and
+// a short row inside a paragraph, which ends its line there too.
+std::string RowsHtml(const std::vector<TextRow>& rows) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < rows.size()) {
+    const RowKind kind = KindOf(rows[i]);
+    std::size_t end = i + 1;
+    if (kind == RowKind::kProse || kind == RowKind::kLaidOut)
+      while (end < rows.size() && KindOf(rows[end]) == kind) ++end;
+    if (i > 0) out += '\n';
+    if (kind == RowKind::kGap || kind == RowKind::kByline) {
+      out += RowHtml(rows[i]);
+      i = end;
+      continue;
+    }
+    const bool heading = kind == RowKind::kProse && end == i + 1 && rows[i].text.starts_with("        ");
+    // A laid-out block may scroll sideways on a narrow screen, so the
+    // keyboard can reach it too.
+    out += heading                   ? "<span class=\"heading\">"
+           : kind == RowKind::kProse ? "<span class=\"para\">"
+                                     : "<span class=\"laid\" tabindex=\"0\">";
+    for (std::size_t k = i; k < end; ++k) {
+      if (k > i) out += '\n';
+      const bool short_row = platform::CountCodePoints(rows[k].text) < kTextColumns;
+      if (kind == RowKind::kProse && !heading && short_row && k + 1 < end)
+        out += "<span class=\"end\">" + RowHtml(rows[k]) + "</span>";
+      else out += RowHtml(rows[k]);
+    }
+    out += "</span>";
+    i = end;
+  }
+  return out;
+}
+
 // Who wrote the page, and which page it is, in one language.
 std::string PageMetaHtml(const Entry& e, int page, Language language) {
   const std::string indicator = std::to_string(page) + "/" + std::to_string(e.PageCount());
@@ -344,17 +433,37 @@ std::string PageTextHtml(const Entry& e, int page, Language language) {
   const auto& rows = e.text.In(language).pages[static_cast<std::size_t>(page - 1)];
   // The HTML parser drops a newline right after <pre>; this one keeps an
   // empty first row.
-  std::string h = "<pre class=\"page\">\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) h += (i ? "\n" : "") + RowHtml(rows[i]);
-  return h + "</pre>\n";
+  return "<pre class=\"page\">\n" + RowsHtml(rows) + "</pre>\n";
 }
 
-// The bar of links to the contents and the article's pages; the English one
-// leads to the English text of each.
-std::string PagingHtml(const Entry& e, int page, Language language) {
+// The anchor of a language's text on a page: "", "#en".
+std::string AnchorOf(Language language) {
+  return language == Language::kEnglish ? "#" + std::string(kEnglishAnchor) : "";
+}
+
+// The same place in the live edition, in the same language: "25-12",
+// "contents".
+std::string LiveLink(std::string_view place, Language language) {
+  const std::string lang = language == Language::kEnglish ? "?lang=en" : "";
+  return "<a class=\"live\" href=\"" + std::string(joined::kLivePage) + lang + "#" + std::string(place) + "\">" +
+         std::string(kWords.In(language).live) + "</a>\n";
+}
+
+// After an article's last page comes the first page of the next one; none
+// after the last article.
+std::string NextArticleLink(const Issue& issue, const Entry& e, int page, Language language) {
+  if (page != e.PageCount() || e.number >= kArticleCount) return {};
+  const Entry& next = issue.entries[static_cast<std::size_t>(e.number)];
+  return "<a class=\"next-article\" href=\"" + PageName(next.number, 1) + ".html" + AnchorOf(language) + "\">" +
+         std::string(kWords.In(language).next_article) + Html(next.text.In(language).title) + "</a>";
+}
+
+// The bar of links to the contents and the article's pages, the next
+// article and the page live; the English one leads to the English of each.
+std::string PagingHtml(const Issue& issue, const SiteOptions& options, const Entry& e, int page, Language language) {
   const SiteWords& w = kWords.In(language);
   const bool english = language == Language::kEnglish;
-  const std::string anchor = english ? "#" + std::string(kEnglishAnchor) : "";
+  const std::string anchor = AnchorOf(language);
   // rel="prev" and rel="next" mark the page's own neighbours once, on the first bar.
   auto rel = [&](std::string_view name) { return english ? std::string() : " rel=\"" + std::string(name) + "\""; };
   std::ostringstream h;
@@ -368,11 +477,13 @@ std::string PagingHtml(const Entry& e, int page, Language language) {
   if (page < e.PageCount())
     h << "<a href=\"" << PageName(e.number, page + 1) << ".html" << anchor << "\"" << rel("next") << ">" << w.next_page
       << "</a>\n";
+  if (const std::string next = NextArticleLink(issue, e, page, language); !next.empty()) h << next << "\n";
+  if (options.with_live) h << LiveLink(std::to_string(e.number) + "-" + std::to_string(page), language);
   h << "</nav>\n";
   return h.str();
 }
 
-std::string ArticlePageHtml(const Entry& e, int page) {
+std::string ArticlePageHtml(const Issue& issue, const SiteOptions& options, const Entry& e, int page) {
   const EntryText& hu = e.text.hungarian;
   const EntryText& en = e.text.english;
   const int n = e.PageCount();
@@ -385,20 +496,23 @@ std::string ArticlePageHtml(const Entry& e, int page) {
   std::string links;
   if (page > 1) links += "<link rel=\"prev\" href=\"" + PageName(e.number, page - 1) + ".html\">\n";
   if (page < n) links += "<link rel=\"next\" href=\"" + PageName(e.number, page + 1) + ".html\">\n";
+  // Where the Hungarian text ends, its next article once more.
+  const std::string next = NextArticleLink(issue, e, page, Language::kHungarian);
 
   std::ostringstream h;
-  h << Head(hu.title + " – " + indicator, description, links) << "<body>\n"
-    << PagingHtml(e, page, Language::kHungarian) << "<main>\n"
+  h << Head(options, hu.title + " – " + indicator, description, links) << "<body>\n"
+    << PagingHtml(issue, options, e, page, Language::kHungarian) << "<main>\n"
     << "<h1>" << Html(hu.title) << "</h1>\n"
     << PageMetaHtml(e, page, Language::kHungarian) << "<p class=\"other\" lang=\"en\"><a href=\"#" << kEnglishAnchor
     << "\">In English: " << Html(en.title) << "</a></p>\n"
     << "<img class=\"screen\" src=\"img/" << name << ".png\" width=\"640\" height=\"480\" alt=\"„" << Html(hu.title)
     << "”, " << indicator << ". oldal, ahogy a lemezújság mutatja. Az oldal szövege a kép alatt olvasható.\">\n"
-    << PageTextHtml(e, page, Language::kHungarian) << "<section class=\"english\" id=\"" << kEnglishAnchor
-    << "\" lang=\"en\">\n"
+    << PageTextHtml(e, page, Language::kHungarian);
+  if (!next.empty()) h << "<p class=\"after\">" << next << "</p>\n";
+  h << "<section class=\"english\" id=\"" << kEnglishAnchor << "\" lang=\"en\">\n"
     << "<h2>" << Html(en.title) << "</h2>\n"
     << PageMetaHtml(e, page, Language::kEnglish) << PageTextHtml(e, page, Language::kEnglish)
-    << PagingHtml(e, page, Language::kEnglish) << "</section>\n"
+    << PagingHtml(issue, options, e, page, Language::kEnglish) << "</section>\n"
     << "</main>\n</body>\n</html>\n";
   return h.str();
 }
@@ -407,7 +521,7 @@ std::string ArticlePageHtml(const Entry& e, int page) {
 // the English entries lead to the English text of their first page.
 std::string ContentsHtml(const Issue& issue, Language language) {
   const SiteWords& w = kWords.In(language);
-  const std::string anchor = language == Language::kEnglish ? "#" + std::string(kEnglishAnchor) : "";
+  const std::string anchor = AnchorOf(language);
   std::ostringstream h;
   h << "<div class=\"contents\">\n";
   for (const auto& column : issue.contents.In(language).columns) {
@@ -428,15 +542,21 @@ std::string ContentsHtml(const Issue& issue, Language language) {
   return h.str();
 }
 
-std::string IndexHtml(const Issue& issue) {
+std::string IndexHtml(const Issue& issue, const SiteOptions& options) {
   std::ostringstream h;
-  h << Head(std::string(kIssue) + " – Tartalomjegyzék",
+  h << Head(options, std::string(kIssue) + " – Tartalomjegyzék",
             "A RIX #4, egy 1996–97-es magyar PC-s lemezújság teljes száma: 41 cikk minden oldala pontos "
             "képként és kereshető szövegként, angol fordításával és a két zenéjével együtt.")
     << "<body>\n<header>\n<h1>" << kIssue << "</h1>\n<p>" << Html(kIssueLine) << "</p>\n"
     << "<p lang=\"en\">A Hungarian PC disk magazine of 1996–97: every page as its exact picture, with its words "
        "as text and in English. <a href=\"#"
-    << kEnglishAnchor << "\">The contents in English</a></p>\n</header>\n<main>\n"
+    << kEnglishAnchor << "\">The contents in English</a></p>\n";
+  if (options.with_live)
+    h << "<nav class=\"bar\" aria-label=\"A két kiadás\">\n"
+      << LiveLink("contents", Language::kHungarian)
+      << "<span class=\"quiet\">a lemezújság maga, a böngészőben, a zenéjével</span>\n"
+      << "<span lang=\"en\">" << LiveLink("contents", Language::kEnglish) << "</span>\n</nav>\n";
+  h << "</header>\n<main>\n"
     << "<img class=\"screen\" src=\"img/title.png\" width=\"640\" height=\"480\" "
        "alt=\"A RIX #4 címképe, ahogy a program indításkor mutatja: fent „AN”, bal oldalt zöld "
        "álló betűkkel „KALMOVERANDIS PRUSTELWINOCK SYSTEM”, jobbra egy piros ellipszisben „K P S”, "
@@ -444,7 +564,7 @@ std::string IndexHtml(const Issue& issue) {
     << "<h2>Tartalomjegyzék</h2>\n"
     << ContentsHtml(issue, Language::kHungarian) << "<section class=\"english\" id=\"" << kEnglishAnchor
     << "\" lang=\"en\">\n<h2>Contents in English</h2>\n"
-    << ContentsHtml(issue, Language::kEnglish) << "</section>\n<h2>Zene</h2>\n";
+    << ContentsHtml(issue, Language::kEnglish) << "</section>\n<h2 id=\"zene\">Zene</h2>\n";
   for (const Tune& t : issue.tunes) {
     h << "<figure class=\"tune\">\n<figcaption>„" << Html(t.encoded.title) << "” – " << Minutes(t.encoded.seconds)
       << "</figcaption>\n<audio controls preload=\"none\" src=\"music/" << t.audio
@@ -458,18 +578,16 @@ std::string IndexHtml(const Issue& issue) {
     << "<li lang=\"en\"><a href=\"rix4-en.txt\">rix4-en.txt</a> and <a href=\"rix4-en.md\">rix4-en.md</a>: "
        "the whole issue in English, as text and as Markdown</li>\n"
     << "<li><a href=\"catalogue.json\">catalogue.json</a>: a cikkek listája (szám, csoport, cím, szerző, "
-       "oldalak, soraik száma, magyarul és angolul)</li>\n</ul>\n"
-    << "<h2>A tartalomjegyzék képernyője</h2>\n"
+       "oldalak, soraik száma, magyarul és angolul)</li>\n";
+  if (options.with_live)
+    h << "<li><a href=\"" << joined::kZip << "\">" << joined::kZip
+      << "</a>: az egész mappa, a szöveges és az élő kiadás, egy zip-fájlban (szerverre másolva vagy egy helyi "
+         "webszerverrel olvasható, lásd a mappa README.txt-jét)</li>\n";
+  h << "</ul>\n<h2>A tartalomjegyzék képernyője</h2>\n"
     << "<img class=\"screen\" src=\"img/contents.png\" width=\"640\" height=\"480\" "
        "alt=\"A tartalomjegyzék, ahogy a program mutatja; a linkjei fent olvashatók.\">\n"
     << "</main>\n</body>\n</html>\n";
   return h.str();
-}
-
-std::string Css(int colour) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(platform::kPalette[static_cast<std::size_t>(colour)]));
-  return buf;
 }
 
 std::string Style(const Issue& issue) {
@@ -487,18 +605,48 @@ std::string Style(const Issue& issue) {
       << "h1, h2, h3 { color: " << Css(kHeadingColour) << "; }\n"
       << "h3 { margin: 0.8rem 0 0.2rem; font-size: 1rem; }\n"
       << "img.screen { display: block; max-width: 100%; height: auto; image-rendering: pixelated; margin: 1rem 0; }\n"
-      << ".bar { display: flex; flex-wrap: wrap; gap: 0.5rem 1.2rem; align-items: baseline; }\n"
+      // Links a finger can hit: 44 CSS pixels high.
+      << ".bar { display: flex; flex-wrap: wrap; gap: 0 1.2rem; align-items: center; }\n"
+      << ".bar a { display: inline-flex; align-items: center; min-height: 44px; }\n"
+      << "a.live { font-weight: bold; }\n"
       << ".indicator { color: " << Css(kQuietColour) << "; }\n"
-      << ".meta, .author, .pages { color: " << Css(kQuietColour) << "; }\n"
+      << ".meta, .author, .pages, .quiet { color: " << Css(kQuietColour) << "; }\n"
       << ".contents { display: flex; flex-wrap: wrap; gap: 0 2rem; }\n"
       << ".column { flex: 1 1 20rem; }\n"
       << "ul { margin: 0; padding-left: 1.2rem; }\n"
+      << "figure { margin: 1rem 0; }\n"
+      << "audio { max-width: 100%; }\n"
       << "pre.page { font-size: 14px; line-height: 1.25; overflow-x: auto; color: " << Css(kPageColour) << "; }\n"
       << "section.english { margin-top: 2rem; border-top: 1px solid " << Css(kQuietColour) << "; }\n";
   const char* gap = "";
   for (int colour : line_colours)
     css << std::exchange(gap, " ") << ".c" << colour << " { color: " << Css(colour) << "; }";
-  css << "\n.script { font-style: italic; }\n";
+  css << "\n.script { font-style: italic; }\n"
+      // Where 77 columns do not fit, the words wrap: a paragraph's rows flow
+      // into one another, a short row still ends its line, and tables and
+      // lists in columns keep their lines and scroll sideways.
+      << "@media (max-width: 42.5rem) {\n"
+      << "  pre.page { white-space: normal; overflow-wrap: anywhere; font: 16px/1.5 sans-serif; }\n"
+      << "  pre.page .para, pre.page .heading, pre.page .laid, pre.page .script { display: block; margin: 0 0 0.8em; "
+         "}\n"
+      << "  pre.page .heading { text-align: center; font-weight: bold; }\n"
+      << "  pre.page .script { text-align: right; }\n"
+      << "  pre.page .end::after { content: \"\\A\"; white-space: pre; }\n"
+      << "  pre.page .laid { white-space: pre; overflow-x: auto; overflow-wrap: normal; font: 14px/1.25 monospace; }\n"
+      << "}\n"
+      // On paper: black on white, without the bar, and a page of an article
+      // on one sheet (its picture and its 24 rows fit on A4 and on Letter).
+      << "@media print {\n"
+      << "  body { background: #fff; color: #000; max-width: none; padding: 0; }\n"
+      << "  body *, a, a:visited { color: #000 !important; }\n"
+      << "  .bar, .after, .other, audio { display: none; }\n"
+      // Each language's text of the page on a sheet of its own.
+      << "  section.english { break-before: page; border: 0; margin: 0; }\n"
+      << "  main { break-inside: avoid; }\n"
+      << "  h1 { font-size: 16pt; margin: 0 0 4pt; }\n"
+      << "  img.screen { width: 12cm; margin: 6pt 0; }\n"
+      << "  pre.page { font-size: 9pt; overflow: visible; }\n"
+      << "}\n";
   return css.str();
 }
 
@@ -583,7 +731,7 @@ std::string CatalogueJson(const Issue& issue) {
 
 }  // namespace
 
-int WriteSite(const fs::path& dir) {
+int WriteSite(const fs::path& dir, const SiteOptions& options) {
   try {
     // Both tunes are read before anything is written.
     const std::vector<ModuleFile> modules = {ReadModule(kFirstModule), ReadModule(kSecondModule)};
@@ -595,9 +743,9 @@ int WriteSite(const fs::path& dir) {
     int pages = 0;
     for (const Entry& e : issue.entries) {
       for (int p = 1; p <= e.PageCount(); ++p, ++pages)
-        files.Write(PageName(e.number, p) + ".html", ArticlePageHtml(e, p));
+        files.Write(PageName(e.number, p) + ".html", ArticlePageHtml(issue, options, e, p));
     }
-    files.Write("index.html", IndexHtml(issue));
+    files.Write("index.html", IndexHtml(issue, options));
     files.Write("rix4.css", Style(issue));
     for (Language language : kLanguages) {
       files.Write(std::string(kWords.In(language).text_file), PlainText(issue, language));

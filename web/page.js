@@ -1,12 +1,14 @@
 // The page around the magazine, in Hungarian or, with ?lang=en, in English:
-// it fits the picture to the room, shows the console lines in a drawer, and,
-// from what the program reports of each screen it draws (Module.rix4Screen),
-// names the screen for a screen reader, shows the page's words as text, and
-// turns keys, swipes and buttons into the clicks a mouse user makes
-// (Module._rix4_click). The program's own screens and their mouse conduct
-// are untouched.
+// it loads the program with a line of progress, fits the picture to the
+// room, shows the console lines in a drawer, and, from what the program
+// reports of each screen it draws (Module.rix4Screen), names the screen for
+// a screen reader, shows the page's words as text, keeps the address on the
+// page shown (index.html#25-12), and turns keys, swipes, buttons and such an
+// address into the clicks a mouse user makes (Module._rix4_click). The
+// program's own screens and their mouse conduct are untouched.
 'use strict';
 (function () {
+
   const $ = (id) => document.getElementById(id);
   const body = document.body;
   const stage = $('stage');
@@ -18,12 +20,15 @@
   const drawer = $('drawer');
   const viewTitle = $('view-title');
   const text = $('text');
+  const editions = $('editions');
   const actions = $('actions');
   const restart = $('restart');
   const announcer = $('announce');
   const helpButton = $('help-button');
   const consoleButton = $('console-button');
   const fullButton = $('full-button');
+  const poster = $('poster');
+  const progress = $('progress');
   const otherLanguage = $('other-language');
 
   // ---- the page's language ---------------------------------------------------
@@ -36,7 +41,8 @@
   // The page's words, each as [Hungarian, English]. In the help line, [key]
   // is a key.
   const kWords = {
-    description: ['RIX #4, a KPS production 1996-97-es magyar diszkmagazinja, a böngészőben.',
+    description: ['RIX #4, a KPS production 1996-97-es magyar diszkmagazinja, a böngészőben: 41 cikk, két zene, ' +
+      'ahogy DOS alatt futott.',
       'RIX #4, the Hungarian disk magazine of KPS production, 1996-97, in the browser, in English.'],
     help: ['[←] [→] ([PgUp] [PgDn]) lapozás · [Esc] vagy [Backspace] vissza a tartalomjegyzékhez (a ház; ' +
       'teljes képernyőn az [Esc] a böngészőé) · a tartalomjegyzékben [↑] [↓] [←] [→] vagy [Tab] cikk ' +
@@ -51,7 +57,21 @@
     fullScreen: ['Teljes képernyő', 'Full screen'],
     restart: ['Újraindítás', 'Restart'],
     loading: ['Betöltés…', 'Loading…'],
-    loadingText: ['A magazin töltődik.', 'The magazine is loading.'],
+    loadingProgram: [(got, total) => `A program töltődik: ${got} / ${total} kB`,
+      (got, total) => `Loading the program: ${got} / ${total} kB`],
+    startingProgram: ['A program indul…', 'Starting the program…'],
+    loadingTunes: [(got, total) => `A zene töltődik: ${got} / ${total} kB`,
+      (got, total) => `Loading the music: ${got} / ${total} kB`],
+    waitingForTunes: [(got, total) => `A zene még töltődik (${got} / ${total} kB); a magazin utána nyílik.`,
+      (got, total) => `The music is still loading (${got} / ${total} kB); the magazine opens after it.`],
+    walking: ['…', '…'],
+    asText: ['Ez az oldal szövegként', 'This page as text'],
+    archive: ['A szöveges kiadás', 'The text edition'],
+    nextArticle: [(label) => `Következő cikk: ${label}`, (label) => `Next article: ${label}`],
+    documentTitle: [(r) => (r.screen === 'title' ? 'RIX #4'
+      : r.screen === 'article' ? `${r.title} – ${r.page}/${r.pages} – RIX #4` : `${r.title} – RIX #4`),
+    (r) => (r.screen === 'title' ? 'RIX #4, in English'
+      : r.screen === 'article' ? `${r.title} – page ${r.page} of ${r.pages} – RIX #4` : `${r.title} – RIX #4`)],
     pictureButtons: ['A kép gombjai', 'The picture\'s buttons'],
     other: [{ lang: 'en', label: 'English' }, { lang: 'hu', label: 'Magyarul' }],
     actions: [
@@ -73,10 +93,24 @@
     ended: ['A program véget ért.', 'The program has ended.'],
     brokenWasm: ['A magazint nem sikerült betölteni (a rix4.wasm hibás vagy hiányos). ' +
       'The magazine could not be loaded: rix4.wasm is damaged or incomplete.',
-    'The magazine could not be loaded: rix4.wasm is damaged or incomplete.'],
+    'The magazine could not be loaded: rix4-en.wasm is damaged or incomplete.'],
+    missingWasm: ['A magazint nem sikerült betölteni: a rix4.wasm hiányzik. ' +
+      'The magazine could not be loaded: rix4.wasm is missing.',
+    'The magazine could not be loaded: rix4-en.wasm is missing.'],
     missingJs: ['A magazint nem sikerült betölteni (rix4.js hiányzik). ' +
       'The magazine could not be loaded: rix4.js is missing.',
-    'The magazine could not be loaded: rix4.js is missing.'],
+    'The magazine could not be loaded: rix4-en.js is missing.'],
+    noNetwork: ['A magazint nem sikerült letölteni: a szerver nem érhető el. ' +
+      'The magazine could not be fetched: the server cannot be reached.',
+    'The magazine could not be fetched: the server cannot be reached.'],
+    fromDisk: [(command, address) =>
+      'A böngésző a lemezről megnyitott oldalnak nem tölti be a programot. Szolgáld ki a mappát egy ' +
+      `webszerverrel, például így:\n  ${command}\nés nyisd meg ezt a címet: ${address}\n` +
+      'This browser does not load the program into a page opened from the disk. Serve the folder with a ' +
+      `web server, for instance:\n  ${command}\nand open ${address}`,
+    (command, address) =>
+      'This browser does not load the program into a page opened from the disk. Serve the folder with a ' +
+      `web server, for instance:\n  ${command}\nand open ${address}`],
   };
   const which = language === 'en' ? 1 : 0;  // the Hungarian or the English of each pair
   const words = Object.fromEntries(Object.entries(kWords).map(([key, both]) => [key, both[which]]));
@@ -97,16 +131,22 @@
     fullButton.textContent = words.fullScreen;
     restart.textContent = words.restart;
     viewTitle.textContent = words.loading;
-    text.replaceChildren(paragraph('', [words.loadingText]));
+    progress.textContent = words.loadingProgram(0, kB(programBytes));
+    editions.firstChild.textContent = words.archive;
     actions.setAttribute('aria-label', words.pictureButtons);
     drawer.setAttribute('aria-label', words.console);
     const other = new URLSearchParams(location.search);
     if (words.other.lang === 'hu') other.delete('lang');
     else other.set('lang', words.other.lang);
-    const search = other.toString();
-    otherLanguage.href = search ? `?${search}` : location.pathname.split('/').pop() || './';
+    otherSearch = other.toString();
     otherLanguage.hreflang = otherLanguage.lang = words.other.lang;
     otherLanguage.textContent = words.other.label;
+    linkOtherLanguage();
+  }
+  // The other language at the same place: ?lang=en#25-12.
+  let otherSearch = '';
+  function linkOtherLanguage() {
+    otherLanguage.href = (otherSearch ? `?${otherSearch}` : location.pathname.split('/').pop() || './') + location.hash;
   }
 
   const kFrameW = 640;
@@ -193,6 +233,7 @@
       c.style.height = cssH + 'px';
     }
     picture = { ...p, left, top, cssW, cssH };
+    body.classList.add('fitted');
     drawSmooth();
     showHighlight(document.activeElement);
   }
@@ -280,7 +321,13 @@
 
   // A left click at frame pixel (x, y), through the program's own mouse path.
   function click(x, y) {
-    if (!ended && typeof Module._rix4_click === 'function') Module._rix4_click(1, x, y);
+    if (ended) return;
+    if (onTitle() && !tunesReady) {
+      titlePress = true;
+      tellTunes();
+    } else if (typeof Module._rix4_click === 'function') {
+      Module._rix4_click(1, x, y);
+    }
   }
   // A click in the middle of the area.
   function press(a) {
@@ -410,7 +457,10 @@
     viewTitle.textContent = r.screen === 'title' ? words.titleView : r.title;
     let content;
     switch (r.screen) {
-      case 'title': content = [paragraph('', [words.titleText])]; break;
+      case 'title':
+        tellTunes();
+        content = [paragraph('', [words.titleText]), progress];
+        break;
       case 'contents': content = contentsText(r); break;
       case 'music': content = musicText(r); break;
       case 'article':
@@ -419,6 +469,7 @@
       default: content = pageText(r.lines);
     }
     text.replaceChildren(...content);
+    editions.replaceChildren(...editionLinks(r));
   }
 
   // Where focus was on a control that the new screen no longer has, it goes
@@ -437,6 +488,9 @@
   let shownScreen = null;
   function onScreen(r) {
     screen = r;
+    if (r.screen === 'contents') rememberEntries(r);
+    if (r.screen === 'title') queueMicrotask(releaseTitlePress);
+    else if (walkOn(r)) return;  // a screen on the way to the address, not shown
     queueMicrotask(showScreen);
   }
 
@@ -452,6 +506,7 @@
     announce(name);
     showView(r);
     showActions(r);
+    followAddress(r);
     keepFocus(focused);
     showHighlight(document.activeElement);
     // The drawer folds away once the title is up.
@@ -459,6 +514,114 @@
     // A new page starts at its top where the reader had scrolled past it.
     if (newPage && body.classList.contains('side')) $('reader').scrollTop = 0;
     else if (newPage && $('view').getBoundingClientRect().top < 0) $('view').scrollIntoView({ block: 'start' });
+  }
+
+  // ---- a link to every page --------------------------------------------------
+
+  // The address names the screen shown: #25-12 for page 12 of entry 25,
+  // #contents, #music, #notice. It follows the reader without adding to the
+  // browser's history, so Back leaves the magazine. Opened with such an
+  // address, the page shows the title as always, and once the reader has
+  // ended its wait it clicks its way to that screen through the program's own
+  // flow, as the keys do, showing only "…" on the way.
+  function placeOf(hash) {
+    const place = decodeURIComponent(hash.replace(/^#/, ''));
+    const page = /^(\d{1,2})-(\d{1,2})$/.exec(place);
+    if (page) return { screen: 'article', entry: Number(page[1]), page: Number(page[2]) };
+    return ['contents', 'music', 'notice'].includes(place) ? { screen: place } : null;
+  }
+  const addressOf = (r) => (r.screen === 'article' ? `${r.entry}-${r.page}` : r.screen);
+
+  let goal = placeOf(location.hash);
+  let walkSteps = 0;
+  let revealDue = false;
+  const kMostSteps = 64;  // 27 pages and the way back are far fewer
+
+  // The next click on the way from screen r to the goal, or null there.
+  function stepTo(r) {
+    const g = goal;
+    if (r.screen === g.screen && (g.screen !== 'article' || r.entry === g.entry)) {
+      if (g.screen !== 'article') return null;
+      const page = Math.min(Math.max(g.page, 1), r.pages);
+      return page > r.page ? area('next') : page < r.page ? area('previous') : null;
+    }
+    if (r.screen !== 'contents') return area('home');
+    if (g.screen === 'article') return area('entry', g.entry) ?? null;  // no such entry: the contents
+    return area({ music: 'music', notice: 'text-save' }[g.screen]) ?? null;
+  }
+
+  // Whether the page goes on towards the goal from screen r.
+  function walkOn(r) {
+    if (!goal) return false;
+    const next = ++walkSteps <= kMostSteps ? stepTo(r) : null;
+    if (!next) {
+      goal = null;
+      revealDue = body.classList.contains('walking');
+      return false;
+    }
+    body.classList.add('walking');
+    queueMicrotask(() => press(next));
+    return true;
+  }
+  stage.dataset.walking = words.walking;
+  function reveal() {
+    revealDue = false;
+    body.classList.remove('walking');
+  }
+
+  function goTo(hash) {
+    goal = placeOf(hash);
+    walkSteps = 0;
+    if (goal && screen && screen.screen !== 'title' && !ended && !walkOn(screen)) reveal();
+  }
+  window.addEventListener('hashchange', () => goTo(location.hash));
+
+  function followAddress(r) {
+    if (r.screen === 'title') return;
+    const hash = `#${addressOf(r)}`;
+    if (location.hash !== hash) history.replaceState(history.state, '', hash);
+    linkOtherLanguage();
+    document.title = words.documentTitle(r);
+  }
+
+  // The labels of the contents, for the link to the next article.
+  const entryLabels = new Map();
+  function rememberEntries(r) {
+    for (const a of r.areas) if (a.action === 'entry') entryLabels.set(a.number, a.label);
+  }
+
+  // The same page in the archive beside the live edition, in the page's
+  // language, and on an article's last page the next article.
+  const two = (n) => String(n).padStart(2, '0');
+  // The English text of each stands under the Hungarian, at #en.
+  function archiveAddress(r) {
+    const english = language === 'en' ? '#en' : '';
+    switch (r?.screen) {
+      case 'article': return `../article-${two(r.entry)}-${two(r.page)}.html${english}`;
+      case 'music': return '../index.html#zene';
+      default: return `../index.html${english}`;
+    }
+  }
+  function link(href, words, className) {
+    const a = document.createElement('a');
+    a.href = href;
+    a.textContent = words;
+    if (className) a.className = className;
+    return a;
+  }
+  function editionLinks(r) {
+    const links = [link(archiveAddress(r), r.screen === 'article' ? words.asText : words.archive, 'as-text')];
+    const next = r.entry + 1;
+    if (r.screen === 'article' && r.page === r.pages && entryLabels.has(next)) {
+      const a = link(`#${next}-1`, words.nextArticle(entryLabels.get(next)), 'next-article');
+      a.addEventListener('click', (e) => {
+        if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;  // a new tab, say
+        e.preventDefault();
+        goTo(a.hash);
+      });
+      links.push(' · ', a);
+    }
+    return links;
   }
 
   // ---- the highlight on the picture ----------------------------------------
@@ -649,12 +812,15 @@
     highlight.classList.remove('shown');
     viewTitle.textContent = words.end;
     text.replaceChildren(paragraph('', [code === 'failed' ? words.notStarted : words.ended]));
+    editions.replaceChildren(link(archiveAddress(null), words.archive));
     actions.replaceChildren();
     canvas.setAttribute('aria-label', words.ended.replace(/\.$/, ''));
     announce(words.ended);
     restart.focus();
   }
+  // A failure to load is said once, in the console and on the page.
   function failed(message) {
+    if (ended) return;
     line(message, true);
     end('failed');
   }
@@ -665,45 +831,213 @@
   const args = query.getAll('args').join(' ').split(' ').filter((a) => a !== '');
   const pulvo = query.get('PULVO');
 
-  // The tunes are fetched beside the program and placed in its current
-  // directory; one that is missing is simply not there, as on a disk.
-  const tunes = ['rix4_1.s3m', 'rix4_2.s3m'].map((name) =>
-    fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)
-      .then((data) => ({ name, data })));
+  // ---- loading: the program first, the tunes after it ------------------------
+
+  // The sizes the build wrote into the page, for the line of progress.
+  const kB = (bytes) => Math.round(bytes / 1000);
+  // Each language has a program of its own, alike but for the articles'
+  // words: rix4.js and rix4.wasm, rix4-en.js and rix4-en.wasm.
+  const programName = language === 'en' ? 'rix4-en' : 'rix4';
+  const sizeOf = (name) => Number(progress.dataset[language === 'en' ? `${name}En` : name]) || 0;
+  const scriptBytes = sizeOf('scriptBytes');
+  const programBytes = scriptBytes + sizeOf('wasmBytes');
+  const tuneBytes = Number(progress.dataset.tuneBytes) || 0;
+  const showProgress = (words) => { progress.textContent = words; };
+  let programGot = 0;
+
+  // A page opened from the disk, in a browser that fetches nothing for it:
+  // the command that serves the folder, with the folder's own path.
+  function fromDisk() {
+    let folder = decodeURIComponent(location.pathname).replace(/\/live\/[^/]*$/, '');
+    const windows = /^\/[A-Za-z]:/.test(folder);
+    if (windows) folder = folder.slice(1).replace(/\//g, '\\');
+    const command = windows ? `py -m http.server --directory "${folder}" 8000`
+      : `python3 -m http.server --directory '${folder.replace(/'/g, "'\\''")}' 8000`;
+    return words.fromDisk(command, `http://127.0.0.1:8000/live/index.html${location.search}${location.hash}`);
+  }
+
+  // Tells the size of each chunk of a response as it arrives, from a copy of
+  // it; the response itself goes on to whoever reads it.
+  function counted(response, onBytes) {
+    const reader = response.clone().body.getReader();
+    const next = () => reader.read().then(({ done, value }) => {
+      if (done) return undefined;
+      onBytes(value.byteLength);
+      return next();
+    });
+    next().catch(() => {});  // the reader of the response itself hears of it
+    return response;
+  }
+
+  // The program's code, compiled while it arrives where the server calls it
+  // WebAssembly, else once it is in.
+  let programFetched;
+  const programArrived = new Promise((resolve) => { programFetched = resolve; });
+  let wasmAsked = null;
+  function instantiateWasm(imports, receive) {
+    (wasmAsked ?? fetch(`${programName}.wasm`)).then((response) => {
+      if (!response.ok) throw Object.assign(new Error(response.statusText), { missing: true });
+      counted(response, (n) => {
+        programGot += n;
+        showProgress(words.loadingProgram(kB(programGot), kB(programBytes)));
+      });
+      const streams = /^application\/wasm\b/i.test(response.headers.get('Content-Type') ?? '');
+      const compiled = streams ? WebAssembly.instantiateStreaming(response, imports)
+        : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      return compiled.then((result) => {
+        programFetched();
+        return result;
+      });
+    }).then((result) => {
+      showProgress(words.startingProgram);
+      receive(result.instance);
+    }, (error) => {
+      programFetched();
+      if (error.missing) failed(words.missingWasm);
+      else if (error instanceof TypeError && location.protocol === 'file:') failed(fromDisk());
+      else if (error instanceof TypeError) failed(words.noNetwork);
+      else failed(words.brokenWasm);
+    });
+    return {};
+  }
+
+  // The tunes lie in the archive's music folder; they are fetched once the
+  // program is in, and placed in its current directory. One that is missing
+  // is simply not there, as on a disk.
+  let tunesGot = 0;
+  let tunesReady = false;
+  // A line that breaks off is tried once more.
+  const tuneGot = {};
+  const fetchTune = (name, tries = 2) => fetch(`../music/${name}`)
+    .then((r) => {
+      if (!r.ok) return null;
+      tuneGot[name] = 0;
+      return counted(r, (n) => {
+        tuneGot[name] += n;
+        tunesGot = Object.values(tuneGot).reduce((a, b) => a + b, 0);
+        tellTunes();
+      }).arrayBuffer();
+    })
+    .catch(() => (tries > 1 ? fetchTune(name, tries - 1) : null));
+  const tunes = programArrived.then(() => Promise.all(['rix4_1.s3m', 'rix4_2.s3m'].map((name) =>
+    fetchTune(name).then((data) => ({ name, data })))));
+
+  function tellTunes() {
+    if (tunesReady) progress.textContent = '';
+    else if (titlePress) showProgress(words.waitingForTunes(kB(tunesGot), kB(tuneBytes)));
+    else showProgress(words.loadingTunes(kB(tunesGot), kB(tuneBytes)));
+  }
+
+  // The press that ends the title starts the music, and the program reads
+  // the first tune at once: while the tunes are on their way, that press
+  // waits for them here, and reaches the program as a click once they are in.
+  let titlePress = false;
+  const onTitle = () => !ended && (!screen || screen.screen === 'title');
+  function releaseTitlePress() {
+    if (!titlePress || !tunesReady || !screen || typeof Module._rix4_click !== 'function') return;
+    titlePress = false;
+    Module._rix4_click(1, kFrameW >> 1, kFrameH >> 1);
+  }
+  function holdTitlePress(e) {
+    if (tunesReady || !onTitle()) return;
+    e.stopImmediatePropagation();
+    if (e.type === 'keydown') {
+      e.preventDefault();  // as the program does with its keys (a space would scroll)
+      kept.add(e.code);
+    }
+    if (!titlePress) {
+      titlePress = true;
+      tellTunes();
+    }
+  }
+  const kNotAPress = new Set(['Tab', '?', 'F11', 'Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock']);
+  window.addEventListener('keydown', (e) => {
+    if (!kNotAPress.has(e.key) && !(e.key === 'Enter' && e.altKey)) holdTitlePress(e);
+  }, true);
+  window.addEventListener('mousedown', (e) => {
+    if (e.target === canvas && (e.button === 0 || e.button === 2)) holdTitlePress(e);
+  }, true);
 
   const Module = window.Module = {
     canvas,
     arguments: args,
+    instantiateWasm,
     print: (text) => line(text),
     printErr: (text) => console.warn(text),
     preRun: [() => {
       if (pulvo !== null) Module.ENV.PULVO = pulvo;
       if (language === 'en') Module.ENV.RIX4_LANG = 'en';
-      Module.addRunDependency('tunes');
-      Promise.all(tunes).then((files) => {
+      tunes.then((files) => {
         for (const { name, data } of files) {
           if (data) Module.FS.writeFile('/' + name, new Uint8Array(data));
         }
-        Module.removeRunDependency('tunes');
+        tunesReady = true;
+        tellTunes();
+        releaseTitlePress();
+        keepForOffline();
       });
     }],
     rix4Screen: onScreen,
     rix4Shown: () => {
       pictureShown = true;
+      poster.hidden = true;
       drawSmooth();
+      if (revealDue) reveal();
     },
     onExit: (code) => end(code),
     onAbort: () => failed(words.brokenWasm),
   };
 
+  // After the first visit the whole folder is kept by the browser, so that
+  // the issue opens without a network (sw.js, at the folder's top).
+  function keepForOffline() {
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+      navigator.serviceWorker.register('../sw.js').catch(() => {});
+    }
+  }
+
   showPageWords();
 
-  // The program first; the page is laid out and fitted before its first
-  // picture is painted, not here, so that the program starts meanwhile.
-  const script = document.createElement('script');
-  script.src = 'rix4.js';
-  script.onerror = () => failed(words.missingJs);
-  body.appendChild(script);
+  // The program, once the title's picture is up: on a slow line the few
+  // kilobytes of the page and the picture come first, then all the line
+  // has goes to the program, rix4.wasm beside rix4.js (which would ask for
+  // it only once it has run).
+  function loadProgram() {
+    const script = document.createElement('script');
+    wasmAsked = fetch(`${programName}.wasm`);
+    wasmAsked.catch(() => {});  // told when the program takes it
+    script.src = `${programName}.js`;
+    script.onerror = () => failed(words.missingJs);
+    script.onload = () => {
+      programGot += scriptBytes;
+      window.createRix4(Module).catch(() => {});  // a failure has been told already
+    };
+    body.appendChild(script);
+  }
+  // The browser says when the picture is on the screen (its largest paint
+  // so far); where it does not, or the picture does not come, the program
+  // goes ahead after the picture's frame, or a moment after it.
+  function whenPosterShown(then) {
+    let done = false;
+    const go = () => {
+      if (!done) setTimeout(then);
+      done = true;
+    };
+    const told = PerformanceObserver.supportedEntryTypes?.includes('largest-contentful-paint');
+    if (told) {
+      const paints = new PerformanceObserver((list) => {
+        if (!list.getEntries().some((e) => e.element === poster)) return;
+        paints.disconnect();
+        go();
+      });
+      paints.observe({ type: 'largest-contentful-paint', buffered: true });
+    }
+    poster.decode().catch(() => {}).then(() => requestAnimationFrame(() => setTimeout(go, told ? 250 : 0)));
+  }
+  whenPosterShown(loadProgram);
+  // The picture's box at once, so that the text comes in beside or under it
+  // where it will stay; again before the next frame, with the page settled.
+  fit();
   requestAnimationFrame(() => {
     fit();
     // The keys go to the picture from the start, unless the page is a frame

@@ -34,6 +34,14 @@ if(NOT RIX4_WEB_PREFIX STREQUAL RIX4_WEB_PREFIX_USED)
 endif()
 
 include(${RIX4_HOST_TOOLS})
+# rix4-pages writes the archive beside the live edition (web/site.cmake); it
+# is built where libopusenc is installed.
+get_filename_component(RIX4_HOST_BUILD_DIR "${RIX4_HOST_TOOLS}" DIRECTORY)
+if(NOT EXISTS "${RIX4_HOST_BUILD_DIR}/rix4-host-editions.cmake")
+  message(FATAL_ERROR "The native build in ${RIX4_HOST_BUILD_DIR} has no rix4-pages, which writes the archive "
+                      "half of the web folder: install libopusenc-dev (.ci/packages-web) and configure it again")
+endif()
+include(${RIX4_HOST_BUILD_DIR}/rix4-host-editions.cmake)
 
 # The program ends by throwing to main (see platform/process.h).
 add_compile_options(-fexceptions)

@@ -10,7 +10,7 @@ set -euo pipefail
 . "$(dirname "$0")/../tools/toolchain-common.sh"
 em_version=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\).*/\1/p')
 # Bump the revision whenever the build options below change.
-toolchain_begin "web-em${em_version}" 2
+toolchain_begin "web-em${em_version}" 3
 
 # Emscripten links at -O1 and above with acorn, from Debian's node modules.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
@@ -33,6 +33,14 @@ log "building libxmp"
 log "building SDL2 (its configure step takes minutes)"
 (
   cd "$scratch"/libsdl2-*/
+  # A closed output's audio node may still have a buffer to fill queued in
+  # the page; its handler would then run SDL's callback on the freed device
+  # (at a quick change of tune: "RuntimeError: divide by zero"). The node's
+  # handler goes before the node, as SDL's capture side already does.
+  audio=src/audio/emscripten/SDL_emscriptenaudio.c
+  sed -i 's/^\( *\)SDL2\.audio\.scriptProcessorNode\.disconnect();/\1SDL2.audio.scriptProcessorNode.onaudioprocess = null;\n&/' "$audio"
+  [ "$(grep -c 'SDL2.audio.scriptProcessorNode.onaudioprocess = null;' "$audio")" = 1 ] ||
+    { log "SDL's browser audio has changed"; exit 1; }
   # Only the window surface, the events and the audio output are used; the
   # renderer with its blitters and the rest would only make the page larger.
   emcmake cmake -S . -B build -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \

@@ -16,6 +16,17 @@
 #include "platform/sdl/module_files.h"
 #include "platform/sdl/private/sound_kit_state.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A page has an audio output where the browser offers Web Audio.
+// clang-format off
+EM_JS(int, rix4_audio_output_offered, (), {
+  return typeof AudioContext !== 'undefined' || typeof webkitAudioContext !== 'undefined';
+});
+// clang-format on
+#endif
+
 namespace platform {
 
 namespace {
@@ -89,19 +100,25 @@ KitError ReadWholeFile(const char* name, std::vector<std::uint8_t>& contents) {
 // Whether an audio output opens in this format. The probe's buffer is
 // shorter than a millisecond, so closing it has nothing to wait for.
 bool OutputOpens(int rate_hz, SDL_AudioFormat format, int channels) {
+#ifdef __EMSCRIPTEN__
+  // In a page an output is an audio context. Making one only to try it
+  // would start the browser's audio while the page loads (the first takes
+  // some 50 ms, before the title) and leave a closed context behind. The
+  // output that plays is made when the tune starts, after the reader's
+  // first key or click, which browsers wait for anyway.
+  static_cast<void>(rate_hz), static_cast<void>(format), static_cast<void>(channels);
+  return rix4_audio_output_offered() != 0;
+#else
   SDL_AudioSpec want{};
   want.freq = rate_hz;
   want.format = format;
   want.channels = static_cast<Uint8>(channels);
-#ifdef __EMSCRIPTEN__
-  want.samples = 256;  // the smallest buffer a browser's audio node takes
-#else
   want.samples = 32;
-#endif
   const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
   if (probe == 0) return false;
   SDL_CloseAudioDevice(probe);
   return true;
+#endif
 }
 
 bool Absent(SoundDeviceId device) {

@@ -90,9 +90,10 @@ class ArticleCompiler : public ::testing::Test {
     return all;
   }
 
-  Outcome Compile() { return Artc("-o out.cpp " + Sources() + "--english " + Sources("en/")); }
+  Outcome Compile() { return Artc("-o out.cpp " + Sources() + "--english out_en.cpp " + Sources("en/")); }
   std::string Output() const { return ReadAll(dir_ / "out.cpp"); }
-  bool HasOutput() const { return fs::exists(dir_ / "out.cpp"); }
+  std::string EnglishOutput() const { return ReadAll(dir_ / "out_en.cpp"); }
+  bool HasOutput() const { return fs::exists(dir_ / "out.cpp") || fs::exists(dir_ / "out_en.cpp"); }
 
   fs::path dir_;
 };
@@ -226,17 +227,24 @@ TEST_F(ArticleCompiler, WritesTheCatalogueAsConstantData) {
   EXPECT_NE(out.find("{305, kLines5_2}"), std::string::npos);
   EXPECT_NE(out.find("{10, 87, 4, 7, 1, \"   Mr. WemB\"sv}"), std::string::npos);
   EXPECT_NE(out.find("constinit const Catalogue ArticleCatalogue"), std::string::npos);
-  // The English catalogue beside it, from its own sources.
-  EXPECT_NE(out.find("constinit const Catalogue EnglishArticleCatalogue = {{\n    {\"E\"sv, 270, kEnPages1},"),
+  // The English catalogue in a file of its own, from its own sources, so
+  // that a program of one language holds one language's words.
+  const std::string english = EnglishOutput();
+  EXPECT_NE(english.find("constinit const Catalogue EnglishArticleCatalogue = {{\n    {\"E\"sv, 270, kEnPages1},"),
             std::string::npos);
-  EXPECT_NE(out.find("constexpr ArticleLine kEnLines5_1[] = {\n    {10, 87, 15, 0, 1, \"y\"sv},"), std::string::npos);
+  EXPECT_NE(english.find("constexpr ArticleLine kEnLines5_1[] = {\n    {10, 87, 15, 0, 1, \"y\"sv},"),
+            std::string::npos);
+  EXPECT_EQ(out.find("English"), std::string::npos);
+  EXPECT_EQ(english.find("kLines"), std::string::npos);
   EXPECT_EQ(out.find("std::string "), std::string::npos) << "no run-time strings";
   EXPECT_EQ(out.find("std::vector"), std::string::npos) << "no run-time containers";
 
   // The same sources give the same bytes, so the build does not rebuild for nothing.
   fs::remove(dir_ / "out.cpp");
+  fs::remove(dir_ / "out_en.cpp");
   ASSERT_EQ(Compile().exit_code, 0);
   EXPECT_EQ(Output(), out);
+  EXPECT_EQ(EnglishOutput(), english);
 }
 
 // The grid the site check reads: rows 9 and 10 are 12 pixels apart, all others 13.

@@ -26,8 +26,7 @@ export function launchFirefox() {
       // lie over the page instead of taking 12 pixels of its width.
       'dom.w3c_touch_events.enabled': 1,
       'ui.useOverlayScrollbars': 1,
-      // Sound may start without a gesture, as Chromium's tests allow it.
-      'media.autoplay.default': 0,
+      // Sound waits for the first key or touch, as it does for readers.
     },
   });
 }

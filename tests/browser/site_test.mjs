@@ -5,14 +5,21 @@
 // with every picture and both tunes, and link every article in both
 // languages; a screenshot of the article page must show its picture pixel
 // for pixel, its English text must stand under it, and its next-page link
-// must lead on.
+// must lead on. Then, from the server: axe finds nothing on the contents
+// and three article pages; on a 390-pixel phone nothing is wider than the
+// screen but tables and pictures, and the bar's links are 44 pixels high; on
+// paper the text is dark on white, without the bar, and an article page
+// takes a sheet for each language.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { readPng } from '../site/png.mjs';
 import { launchChromium } from './chromium.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const axeSource = fs.readFileSync(path.join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
 
 const site = path.resolve(process.argv[2] ?? '');
 if (!process.argv[2] || !fs.existsSync(path.join(site, 'index.html'))) {
@@ -26,7 +33,8 @@ const fault = (message) => faults.push(message);
 // A plain static server over the site, as any web host would serve it.
 const kTypes = { '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.png': 'image/png',
   '.opus': 'audio/ogg', '.txt': 'text/plain; charset=utf-8', '.md': 'text/markdown; charset=utf-8',
-  '.json': 'application/json', '.s3m': 'application/octet-stream' };
+  '.json': 'application/json', '.s3m': 'application/octet-stream', '.js': 'text/javascript',
+  '.ico': 'image/x-icon', '.webmanifest': 'application/manifest+json' };
 const server = http.createServer((request, response) => {
   const file = path.join(site, decodeURIComponent(new URL(request.url, 'http://x').pathname));
   if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -56,6 +64,10 @@ const longest = catalogue.reduce((a, b) => (b.pages > a.pages ? b : a));
 const page = Math.ceil(longest.pages / 2);
 const two = (n) => String(n).padStart(2, '0');
 const articlePage = (p) => `article-${two(longest.number)}-${two(p)}.html`;
+
+// Pages that try the narrow layout: the contents, a table of prices, a list
+// of cheats in columns, a page of prose.
+const samples = ['index.html', 'article-16-02.html', 'article-40-03.html', articlePage(page)];
 
 const browser = await launchChromium();
 try {
@@ -131,6 +143,67 @@ try {
     for (const p of problems) fault(`${where}: ${p}`);
     await tab.close();
   }
+
+  const tab = await browser.newPage();
+  for (const name of samples) {
+    for (const width of [1024, 390]) {
+      await tab.setViewport({ width, height: 844, deviceScaleFactor: 1 });
+      await tab.goto(new URL(name, served).href, { waitUntil: 'load' });
+      if (!(await tab.evaluate(() => 'axe' in window))) await tab.addScriptTag({ content: axeSource });
+      const { violations } = await tab.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+      for (const v of violations) fault(`${name} at ${width} px: axe: ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      const layout = await tab.evaluate(() => {
+        const inside = (e) => e.closest('.laid, img, table');
+        const wide = [...document.body.querySelectorAll('*')].filter((e) => !inside(e))
+          .filter((e) => e.getBoundingClientRect().right > innerWidth + 0.5)
+          .map((e) => `${e.tagName.toLowerCase()}.${e.className} (${Math.round(e.getBoundingClientRect().width)} px)`);
+        const low = [...document.querySelectorAll('.bar a')].map((a) => a.getBoundingClientRect().height)
+          .filter((h) => h < 44);
+        const pre = document.querySelector('pre.page');
+        return { wide, low, wraps: pre ? getComputedStyle(pre).whiteSpace : null, scroll: document.documentElement.scrollWidth };
+      });
+      if (layout.wide.length) fault(`${name} at ${width} px: wider than the screen: ${layout.wide.join(', ')}`);
+      if (layout.scroll > width) fault(`${name} at ${width} px: the page scrolls sideways (${layout.scroll} px)`);
+      if (layout.low.length) fault(`${name} at ${width} px: bar links ${layout.low.join(', ')} px high`);
+      if (width === 390 && layout.wraps && layout.wraps !== 'normal') fault(`${name} at 390 px: the words do not wrap`);
+    }
+  }
+
+  // On paper: every word dark on white (at least 7:1), no bar, and an
+  // article page on one sheet of A4 and of Letter, the fullest one too.
+  const luminance = (rgb) => {
+    const [r, g, b] = rgb.map((c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4));
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  await tab.setViewport({ width: 1024, height: 844, deviceScaleFactor: 1 });
+  await tab.emulateMediaType('print');
+  for (const name of ['article-16-02.html', articlePage(page), 'index.html']) {
+    await tab.goto(new URL(name, served).href, { waitUntil: 'load' });
+    const seen = await tab.evaluate(() => {
+      const rgb = (c) => c.match(/[\d.]+/g).slice(0, 3).map(Number);
+      const words = [...document.body.querySelectorAll('*')].filter((e) => e.offsetParent !== null || e === document.body)
+        .filter((e) => [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()));
+      return {
+        colours: [...new Set(words.map((e) => JSON.stringify(rgb(getComputedStyle(e).color))))].map((c) => JSON.parse(c)),
+        background: rgb(getComputedStyle(document.body).backgroundColor),
+        bar: [...document.querySelectorAll('.bar')].some((b) => b.offsetParent !== null),
+      };
+    });
+    if (luminance(seen.background) < 0.99) fault(`${name} on paper: background ${seen.background}`);
+    for (const colour of seen.colours) {
+      const contrast = 1.05 / (luminance(colour) + 0.05);
+      if (contrast < 7) fault(`${name} on paper: text in ${colour}, contrast ${contrast.toFixed(1)}:1`);
+    }
+    if (seen.bar) fault(`${name} on paper: the bar is printed`);
+    if (name === 'index.html') continue;
+    // The Hungarian page with its picture, then its English text.
+    for (const format of ['A4', 'Letter']) {
+      const pdf = Buffer.from(await tab.pdf({ format, printBackground: true })).toString('latin1');
+      const sheets = (pdf.match(/\/Type\s*\/Page(?!s)/g) ?? []).length;
+      if (sheets !== 2) fault(`${name} on ${format}: ${sheets} sheets, not one for each language`);
+    }
+  }
+  await tab.close();
 } finally {
   await browser.close();
   server.close();
@@ -140,4 +213,5 @@ if (faults.length) {
   for (const f of faults) console.error(`FAIL ${f}`);
   process.exit(1);
 }
-console.log(`site ok in Chromium: contents and ${articlePage(page)}, from the file system and from a server`);
+console.log(`site ok in Chromium: contents and ${articlePage(page)}, from the file system and from a server; ` +
+            `axe, a 390-pixel phone and paper on ${samples.length} pages`);

@@ -1,5 +1,8 @@
-// The web edition in headless Chromium: the pictures, the clicks, the sound,
-// the options from the address, and what a damaged folder does.
+// The web folder in headless Chromium: the live edition's pictures, clicks,
+// sound, options from the address, and what a damaged folder does; the links
+// between the live edition and the archive, a page's own address, a slow
+// line, the folder offline and opened from the disk. Then the readers
+// without a mouse, in Chromium and in Firefox ESR.
 //
 //   node --test web_test.mjs
 //
@@ -14,7 +17,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { readPng } from '../site/png.mjs';
 import { launchChromium } from './chromium.mjs';
@@ -176,7 +179,7 @@ let server;
 let pictures;
 let englishPictures;
 before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'rix4.wasm')), `no web edition in ${site}; run ./web.sh build`);
+  assert.ok(fs.existsSync(path.join(site, 'live/rix4.wasm')), `no web edition in ${site}; run ./web.sh build`);
   pictures = referencePictures();
   englishPictures = referencePictures('en');
   server = await startServer(site);
@@ -194,7 +197,7 @@ async function open(browser, query = '', { variant = '', viewport = { width: 110
   page.on('pageerror', (e) => errors.push(e));
   // The pointer starts below the picture: over it, the arrow would be drawn.
   if (mouse) await page.mouse.move(1, viewport.height - 1);
-  await page.goto(`${server.url}${variant}/index.html${query}`);
+  await page.goto(`${server.url}${variant}/live/index.html${query}`);
   page.errors = errors;
   return page;
 }
@@ -402,7 +405,7 @@ describe('web edition', () => {
         delete window.AudioContext;
         delete window.webkitAudioContext;
       });
-      await page.goto(`${server.url}/index.html${query}`);
+      await page.goto(`${server.url}/live/index.html${query}`);
       if (ends) {
         await waitFor(page, () => document.body.classList.contains('ended'), `the end of ${query}`);
       } else {
@@ -425,11 +428,166 @@ describe('web edition', () => {
     assert.ok(await page.$eval('#restart', (b) => b.offsetWidth > 0));
     await page.close();
 
-    const broken = await open(browser, '', { variant: '/truncated-rix4.wasm' });
-    await waitFor(broken, () => document.body.classList.contains('ended'), 'the load failure');
-    const text = (await consoleLines(broken)).join('\n');
-    assert.match(text, /rix4\.wasm/);
-    await broken.close();
+    // Each failure is told once, and nothing is left uncaught.
+    for (const [variant, words] of [['/truncated-rix4.wasm', /rix4\.wasm is damaged/], ['/without-rix4.wasm', /rix4\.wasm is missing/],
+                                    ['/without-rix4.js', /rix4\.js is missing/]]) {
+      const broken = await open(browser, '', { variant });
+      await waitFor(broken, () => document.body.classList.contains('ended'), `the load failure of ${variant}`);
+      const problems = await broken.$$eval('#console .problem', (d) => d.map((e) => e.textContent));
+      assert.equal(problems.length, 1, `${variant}: ${JSON.stringify(problems)}`);
+      assert.match(problems[0], words);
+      assert.deepEqual(broken.errors, [], variant);
+      await broken.close();
+    }
+  });
+
+  // ---- the joined folder: links both ways, a slow line, offline, the disk ----
+
+  // What the live region has said since the page opened.
+  const heardScreens = () => {
+    window.rix4Heard = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const region = document.getElementById('announce');
+      if (region) new MutationObserver(() => window.rix4Heard.push(region.textContent)).observe(region, { childList: true });
+    });
+  };
+  const hash = (page) => page.evaluate(() => location.hash);
+
+  it('opens a page from its address or from the archive, keeps the address on the page, and Back leaves', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1100, height: 900 });
+    await page.evaluateOnNewDocument(heardScreens);
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e));
+    await page.mouse.move(1, 899);
+    await page.goto(`${server.url}/article-25-12.html`);
+    await Promise.all([page.waitForNavigation(), page.click('a.live')]);
+    assert.equal(await page.evaluate(() => location.pathname + location.hash), '/live/index.html#25-12');
+    await waitScreen(page, 'RIX #4, címlap');
+    await expectPicture(page, 'title');  // the title as always, until a key or a click
+    await page.keyboard.press('Space');
+    await waitScreen(page, 'SCEneST `96, 12/27 oldal');
+    await expectPicture(page, 'article-25-12');
+    assert.deepEqual(await page.evaluate(() => window.rix4Heard), ['RIX #4, címlap', 'SCEneST `96, 12/27 oldal'],
+                     'nothing on the way was shown');
+    assert.equal(await page.title(), 'SCEneST `96 – 12/27 – RIX #4');
+    assert.equal(await page.$eval('#editions a.as-text', (a) => a.href), `${server.url}/article-25-12.html`);
+
+    for (const [key, place] of [['ArrowRight', '#25-13'], ['ArrowRight', '#25-14'], ['ArrowLeft', '#25-13'],
+                                ['Escape', '#contents']]) {
+      await page.keyboard.press(key);
+      await waitFor(page, (h) => location.hash === h, `the address ${place}`, 15000, place);
+    }
+    await expectPicture(page, 'contents', [0, 79]);
+    await page.goBack();  // the address followed the reader without adding to the history
+    assert.equal(await page.evaluate(() => location.pathname), '/article-25-12.html');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('links an article\'s last page to the next article and each page to its text', async () => {
+    const page = await open(browser, '?args=x+-s5#36-3');
+    await waitScreen(page, 'RIX #4, címlap');
+    await page.keyboard.press('Enter');
+    await waitScreen(page, 'Goldeneye, 3/3 oldal');
+    assert.equal(await hash(page), '#36-3');
+    await page.click('#editions a.next-article');  // "Következő cikk: McFly Show"
+    await waitScreen(page, 'McFLY Show, 1/1 oldal');
+    await expectPicture(page, 'article-37-01');
+    assert.equal(await hash(page), '#37-1');
+    await Promise.all([page.waitForNavigation(), page.click('#editions a.as-text')]);
+    assert.equal(await page.title(), 'McFLY Show – 1/1');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('says what it loads on a slow line at once, and shows the title with the program alone', async () => {
+    const context = await browser.createBrowserContext();  // nothing kept from other visits
+    const page = await context.newPage();
+    await page.setViewport({ width: 1100, height: 900 });
+    await page.evaluateOnNewDocument(() => {
+      const at = (ms, then) => setTimeout(then, Math.max(0, ms - performance.now()));
+      at(500, () => { window.rix4At500 = document.getElementById('progress')?.textContent ?? null; });
+    });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
+    });
+    await page.goto(`${server.url}/live/index.html`, { waitUntil: 'domcontentloaded' });
+    await waitFor(page, () => window.rix4At500 !== undefined, 'half a second');
+    assert.match(await page.evaluate(() => window.rix4At500), /program.*\d+ kB/, 'the line of progress at 0.5 s');
+    await waitScreen(page, 'RIX #4, címlap', 30000);
+    const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((r) => ({ name: new URL(r.name).pathname, start: r.startTime, end: r.responseEnd })));
+    const title = await page.evaluate(() => performance.now());
+    const tunes = fetched.filter((r) => r.name.startsWith('/music/'));
+    const wasm = fetched.find((r) => r.name === '/live/rix4.wasm');
+    assert.ok(tunes.every((t) => t.start >= wasm.end), 'the tunes are asked for once the program is in');
+    assert.ok(fetched.every((r) => r.end <= title || r.name.startsWith('/music/')), 'the title needs the program only');
+    await context.close();
+  });
+
+  it('opens without a network after the first visit, under a path of its own', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '', { variant: '/at-issue' });
+    const scope = `${server.url}/at-issue/`;
+    // The caches of an earlier build here, and of another copy of the issue.
+    await page.evaluate((earlier, other) => Promise.all([caches.open(earlier), caches.open(other)]),
+                        `rix4 ${scope} 0123456789abcdef`, `rix4 ${server.url}/at-other/ 0123456789abcdef`);
+    await waitScreen(page, 'RIX #4, címlap');
+    // The worker keeps the folder once the tunes are in.
+    const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+    const version = /const kVersion = "([0-9a-f]+)"/.exec(worker)[1];
+    const files = JSON.parse(/const kFiles = (\[[^\]]*\])/.exec(worker)[1]);
+    await waitFor(page, () => navigator.serviceWorker.ready.then((r) => r.active?.state === 'activated'), 'the worker',
+                  60000);
+    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.ready).scope), scope);
+    assert.deepEqual(await page.evaluate(() => caches.keys()),
+                     [`rix4 ${server.url}/at-other/ 0123456789abcdef`, `rix4 ${scope} ${version}`],
+                     'the new build\'s cache in place of the earlier one');
+    assert.equal(await page.evaluate(async (name) => (await (await caches.open(name)).keys()).length,
+                                     `rix4 ${scope} ${version}`), files.length, 'every file kept');
+
+    await page.setOfflineMode(true);
+    server.offline = true;
+    server.asked = [];
+    try {
+      await page.reload();
+      await waitScreen(page, 'RIX #4, címlap');
+      await expectPicture(page, 'title');
+      await page.keyboard.press('Space');
+      await waitScreen(page, 'Tartalomjegyzék');
+      const music = await page.evaluate(() => window.rix4Listen(2000));
+      assert.ok(music.loudest > 0.02, `the first tune is heard offline (peak ${music.loudest})`);
+      await click(page, 475, 299);  // "Goldeneye"
+      await waitScreen(page, 'Goldeneye, 1/3 oldal');
+      await expectPicture(page, 'article-36-01');
+      // The archive beside it, too.
+      await Promise.all([page.waitForNavigation(), page.click('#editions a.as-text')]);
+      assert.equal(await page.title(), 'Goldeneye – 1/3');
+      // The browser may look for a new worker on its own; nothing else goes out.
+      assert.deepEqual(server.asked.filter((u) => !u.endsWith('/sw.js')), [], 'nothing else reached the server');
+    } finally {
+      server.offline = false;
+    }
+    await context.close();
+  });
+
+  it('says how to serve the folder when it is opened from the disk', async () => {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e));
+    await page.goto(pathToFileURL(path.join(site, 'live/index.html')).href + '#5-2');
+    await waitFor(page, () => document.body.classList.contains('ended'), 'the message');
+    const problems = await page.$$eval('#console .problem', (d) => d.map((e) => e.textContent));
+    assert.equal(problems.length, 1, JSON.stringify(problems));
+    const quoted = `'${site.replace(/'/g, "'\\''")}'`;
+    assert.ok(problems[0].includes(`python3 -m http.server --directory ${quoted} 8000`), problems[0]);
+    assert.ok(problems[0].includes('http://127.0.0.1:8000/live/index.html#5-2'), problems[0]);
+    assert.deepEqual(errors, []);
+    await page.close();
   });
 
   it('shows the English edition with ?lang=en, options kept, and links each language to the other', async () => {
@@ -446,6 +604,9 @@ describe('web edition', () => {
     await canvasShown(page);
     await waitScreen(page, 'RIX #4, title page');
     await expectPicture(page, 'title', [0, 479], englishPictures);
+    const programs = await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((r) => new URL(r.name).pathname).filter((p) => /\/rix4[^/]*\.(js|wasm)$/.test(p)).sort());
+    assert.deepEqual(programs, ['/live/rix4-en.js', '/live/rix4-en.wasm'], 'the English program alone');
     assert.equal(await page.$eval('html', (h) => h.lang), 'en');
     assert.deepEqual(await link(page), { href: '?args=x+-s5', text: 'Magyarul', lang: 'hu', hreflang: 'hu' });
     assert.deepEqual((await consoleLines(page)).slice(0, 2), ['■ Mouse driver detected', '■ VGA detected'],
@@ -515,9 +676,9 @@ async function expectPageText(page, entry, k, language = 'hu') {
 }
 
 // The picture is named after the screen, and the live region says it.
-const waitScreen = (page, name) =>
+const waitScreen = (page, name, timeout = 15000) =>
   waitFor(page, (n) => document.getElementById('canvas').getAttribute('aria-label') === n &&
-                       document.getElementById('announce').textContent === n, `the screen "${name}"`, 15000, name);
+                       document.getElementById('announce').textContent === n, `the screen "${name}"`, timeout, name);
 
 // Counts the reports the page has from the program from now on.
 const countReports = (page) => page.evaluate(() => {
@@ -711,6 +872,26 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
       await page.close();
     });
 
+    // Each change of tune closes one audio context and opens another, which
+    // the first key or click after it must not try to start again.
+    it('changes the tune by clicks with nothing left uncaught', async () => {
+      const page = await open(browser);
+      await waitScreen(page, 'RIX #4, címlap');
+      await click(page, 320, 240);
+      await waitScreen(page, 'Tartalomjegyzék');
+      await click(page, 327, 440);  // music
+      await waitScreen(page, 'Zene beállítás');
+      for (const y of [221, 208, 234, 221]) {  // 2, 1, 3, 2
+        await countReports(page);
+        await click(page, 300, y);
+        await waitFor(page, () => window.rix4Reports === 1, 'the music screen drawn again');
+      }
+      await click(page, 190, 440);  // home
+      await waitScreen(page, 'Tartalomjegyzék');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
     it('shows the largest picture that fits: in whole steps where one fills three quarters of it', async () => {
       const page = await open(browser, '?args=x+-s5', { mouse: false });
       await waitScreen(page, 'RIX #4, címlap');
@@ -747,7 +928,7 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
         const frame = document.createElement('iframe');
         Object.assign(frame, { src: url, width: 900, height: 700, title: 'RIX #4' });
         document.body.replaceChildren(button, frame);
-      }, `${server.url}/index.html?args=x+-s5`);
+      }, `${server.url}/live/index.html?args=x+-s5`);
       const frame = await (await page.waitForSelector('iframe')).contentFrame();
       await frame.waitForFunction(() => document.getElementById('canvas')?.getAttribute('aria-label') === 'RIX #4, címlap');
       assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY', 'the frame takes no focus by itself');

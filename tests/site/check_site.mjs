@@ -4,10 +4,14 @@
 // SITE is the written site, ARTICLE_SOURCES the folder of the NN-name.txt
 // article sources (the English ones in its en/ folder), PICTURES what plain `rix4-pages DIR` wrote, MODULES the
 // folder that holds rix4_1.s3m and rix4_2.s3m, GRID the y of each row of the
-// body grid as `rix4-artc --grid` prints it. Prints every fault found and
-// exits 1 when there is one.
+// body grid as `rix4-artc --grid` prints it. With RIX4_JOINED=1, SITE is the
+// web folder that holds the archive beside the live edition, and the links
+// between the two, the live page's sizes, the manifest, the service worker's
+// list and the zip of the folder are checked too. Prints every fault found
+// and exits 1 when there is one.
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { readPng } from './png.mjs';
 
 const [site, sourceDir, pictureDir, moduleDir, grid] = process.argv.slice(2);
@@ -17,6 +21,7 @@ if (!grid) {
 }
 const gridY = grid.trim().split(/\s+/).map(Number);
 
+const joined = process.env.RIX4_JOINED === '1';
 const kSiteLimitBytes = 8_000_000;
 const kColumns = 77;
 
@@ -127,7 +132,7 @@ for (const [name, html] of pages) {
   const targets = [
     ...tags(html, 'a').map((a) => a.href), ...tags(html, 'link').map((l) => l.href),
     ...tags(html, 'img').map((i) => i.src), ...tags(html, 'audio').map((a) => a.src),
-    ...tags(html, 'source').map((s) => s.src),
+    ...tags(html, 'source').map((s) => s.src), ...tags(html, 'script').map((s) => s.src),
   ].filter((t) => t !== undefined);
   for (const target of targets) {
     if (/^[a-z][a-z0-9+.-]*:|^\/\/|^\//i.test(target)) { fault(`${name}: ${target} leaves the site`); continue; }
@@ -178,6 +183,31 @@ for (const [entry, source] of sources) {
     for (const w of want) if (!englishLinks.has(`${w}#en`)) fault(`${name}: the English text has no link to ${w}#en`);
   }
   if (pages.has(`${pageName(entry, n + 1)}.html`)) fault(`article ${entry} has a page ${n + 1} too many`);
+}
+
+// After an article's last page comes the next article, and each page of the
+// joined folder links to the same place in the live edition.
+for (const [entry, source] of sources) {
+  const n = source.pages.length;
+  for (let p = 1; p <= n; ++p) {
+    const name = `${pageName(entry, p)}.html`;
+    const html = pages.get(name);
+    if (!html) continue;
+    // Both languages: the English links lead to the English text.
+    const next = [...new Set(tags(html, 'a').filter((a) => a.class === 'next-article').map((a) => a.href))];
+    const first = `${pageName(entry + 1, 1)}.html`;
+    const want = p === n && sources.has(entry + 1) ? [first, `${first}#en`] : [];
+    if (JSON.stringify(next) !== JSON.stringify(want)) fault(`${name}: next-article links ${next}`);
+    const escaped = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+    if (want.length && !html.includes(`Következő cikk: ${escaped(sources.get(entry + 1).title)}`))
+      fault(`${name}: the next article is not named`);
+    if (want.length && englishSources.has(entry + 1) &&
+        !html.includes(`Next article: ${escaped(englishSources.get(entry + 1).title)}`))
+      fault(`${name}: the next article is not named in English`);
+    const live = tags(html, 'a').filter((a) => a.class === 'live').map((a) => a.href);
+    const place = joined ? [`live/index.html#${entry}-${p}`, `live/index.html?lang=en#${entry}-${p}`] : [];
+    if (JSON.stringify(live) !== JSON.stringify(place)) fault(`${name}: live links ${live}, not ${place}`);
+  }
 }
 
 // ---- the contents -------------------------------------------------------------
@@ -363,6 +393,8 @@ const captions = [...index.matchAll(/<figcaption>([\s\S]*?)<\/figcaption>/g)].ma
 
 // ---- the site's list of its own files -----------------------------------------
 
+// What the web build writes beside the archive in the joined folder.
+const kJoinedFiles = /^(live\/|icons\/|favicon\.ico$|manifest\.webmanifest$|offline\.js$|README\.txt$|sw\.js$|rix4\.zip$)/;
 const listed = fs.readFileSync(path.join(site, 'rix4-pages.list'), 'utf8').split('\n').filter((l) => l !== '').sort();
 const present = [];
 const collect = (dir, prefix) => {
@@ -372,25 +404,122 @@ const collect = (dir, prefix) => {
   }
 };
 collect(site, '');
-present.sort();
-if (JSON.stringify(listed) !== JSON.stringify(present))
-  fault(`rix4-pages.list does not name exactly the site's files: ${listed.length} listed, ${present.length} there`);
+const archive = present.filter((f) => !(joined && kJoinedFiles.test(f))).sort();
+if (JSON.stringify(listed) !== JSON.stringify(archive))
+  fault(`rix4-pages.list does not name exactly the site's files: ${listed.length} listed, ${archive.length} there`);
 for (const name of ['rix4-en.txt', 'rix4-en.md']) if (!listed.includes(name)) fault(`rix4-pages.list lacks ${name}`);
 
-// ---- size ---------------------------------------------------------------------
+// ---- the joined folder: the live page, the manifest, the worker, the zip -----
 
-let bytes = 0;
+// Every file of the folder, relative to it.
+const folderFiles = [];
 const walk = (dir) => {
   for (const d of fs.readdirSync(dir, { withFileTypes: true })) {
     if (d.isDirectory()) walk(path.join(dir, d.name));
-    else bytes += fs.statSync(path.join(dir, d.name)).size;
+    else folderFiles.push(path.relative(site, path.join(dir, d.name)).split(path.sep).join('/'));
   }
 };
 walk(site);
+const kZip = 'rix4.zip';
+
+// The entries of a zip, each with its name and its bytes.
+function unzip(file) {
+  const zip = fs.readFileSync(file);
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  if (end < 0) throw new Error('no end of central directory');
+  const count = zip.readUInt16LE(end + 10);
+  let at = zip.readUInt32LE(end + 16);
+  const entries = [];
+  for (let i = 0; i < count; ++i) {
+    if (zip.readUInt32LE(at) !== 0x02014b50) throw new Error(`entry ${i}: no central header`);
+    const method = zip.readUInt16LE(at + 10);
+    const packed = zip.readUInt32LE(at + 20);
+    const nameLength = zip.readUInt16LE(at + 28);
+    const extra = zip.readUInt16LE(at + 30);
+    const comment = zip.readUInt16LE(at + 32);
+    const local = zip.readUInt32LE(at + 42);
+    const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
+    const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    const raw = zip.subarray(data, data + packed);
+    entries.push({ name, bytes: method === 8 ? zlib.inflateRawSync(raw) : raw });
+    at += 46 + nameLength + extra + comment;
+  }
+  return entries;
+}
+
+if (joined && !exists('live/index.html')) fault('no live/index.html: this is not the web folder');
+if (joined && exists('live/index.html')) {
+  const livePage = read('live/index.html');
+  for (const [attribute, file] of [['data-wasm-bytes', 'live/rix4.wasm'], ['data-script-bytes', 'live/rix4.js'],
+                                   ['data-wasm-bytes-en', 'live/rix4-en.wasm'], ['data-script-bytes-en', 'live/rix4-en.js']]) {
+    const stated = Number(livePage.match(new RegExp(`${attribute}="(\\d+)"`))?.[1]);
+    if (stated !== fs.statSync(path.join(site, file)).size) fault(`live/index.html: ${attribute} ${stated}, not the size of ${file}`);
+  }
+  if (/@[A-Z_]+@/.test(livePage)) fault('live/index.html: a size left unwritten');
+  if (!/href="live\/index\.html#contents"/.test(index) || !/href="live\/index\.html\?lang=en#contents"/.test(index))
+    fault('index.html: no link to the contents live, in both languages');
+  if (!tags(index, 'a').some((a) => a.href === kZip)) fault(`index.html: no link to ${kZip}`);
+
+  let manifest = {};
+  try {
+    manifest = JSON.parse(read('manifest.webmanifest'));
+  } catch (error) {
+    fault(`manifest.webmanifest: ${error.message}`);
+  }
+  const fromManifest = (url) => new URL(url, 'http://x/a/b/manifest.webmanifest').pathname.replace(/^\/a\/b\//, '');
+  if (fromManifest(manifest.start_url ?? '') !== 'live/index.html') fault(`manifest: start_url ${manifest.start_url}`);
+  if (fromManifest(manifest.scope ?? '') !== '') fault(`manifest: scope ${manifest.scope}, not the folder`);
+  if (manifest.background_color !== '#000000') fault(`manifest: background ${manifest.background_color}, not the title's black`);
+  for (const icon of manifest.icons ?? []) {
+    const file = fromManifest(icon.src);
+    if (!exists(file)) { fault(`manifest: icon ${icon.src} missing`); continue; }
+    const png = readPng(path.join(site, file));
+    if (icon.sizes !== `${png.width}x${png.height}`) fault(`manifest: icon ${icon.src} is ${png.width}x${png.height}`);
+  }
+  if (!(manifest.icons ?? []).some((i) => Number.parseInt(i.sizes, 10) >= 192)) fault('manifest: no icon of 192 pixels or more');
+  if (!fs.readFileSync(path.join(site, 'favicon.ico')).subarray(0, 4).equals(Buffer.from([0, 0, 1, 0]))) fault('favicon.ico is no icon');
+
+  // The worker keeps what a reader fetches: everything but itself, the zip
+  // and rix4-pages' own list.
+  const worker = read('sw.js');
+  const version = worker.match(/const kVersion = "([0-9a-f]{16})";/)?.[1];
+  if (!version) fault('sw.js: no version');
+  let kept = [];
+  try {
+    kept = JSON.parse(worker.match(/const kFiles = (\[[^\]]*\]);/)?.[1] ?? '[]');
+  } catch (error) {
+    fault(`sw.js: the list of files: ${error.message}`);
+  }
+  const wantKept = folderFiles.filter((f) => !['sw.js', kZip, 'rix4-pages.list'].includes(f)).sort();
+  if (JSON.stringify([...kept].sort()) !== JSON.stringify(wantKept))
+    fault(`sw.js keeps ${kept.length} files, the folder has ${wantKept.length} to keep`);
+
+  // The zip holds the whole folder under rix4/, byte for byte.
+  try {
+    const entries = unzip(path.join(site, kZip));
+    const names = entries.map((e) => e.name).sort();
+    const want = folderFiles.filter((f) => f !== kZip).map((f) => `rix4/${f}`).sort();
+    if (JSON.stringify(names) !== JSON.stringify(want)) fault(`${kZip}: ${names.length} entries for ${want.length} files`);
+    for (const e of entries) {
+      const file = e.name.replace(/^rix4\//, '');
+      if (exists(file) && !e.bytes.equals(fs.readFileSync(path.join(site, file)))) fault(`${kZip}: ${e.name} differs`);
+    }
+  } catch (error) {
+    fault(`${kZip}: ${error.message}`);
+  }
+}
+
+// ---- size ---------------------------------------------------------------------
+
+// The zip is the folder once more, for download; the folder is what a reader
+// loads and a browser keeps.
+const sizeOf = (f) => fs.statSync(path.join(site, f)).size;
+const bytes = folderFiles.filter((f) => f !== kZip).reduce((n, f) => n + sizeOf(f), 0);
 if (bytes >= kSiteLimitBytes) fault(`the site takes ${bytes} bytes, more than ${kSiteLimitBytes}`);
 
 if (faults.length) {
   for (const f of faults) console.error(`FAIL ${f}`);
   process.exit(1);
 }
-console.log(`site ok: ${pages.size} pages, ${pictures.length} pictures, ${(bytes / 1e6).toFixed(2)} MB`);
+const zipNote = exists(kZip) ? `, and ${(sizeOf(kZip) / 1e6).toFixed(2)} MB of ${kZip}` : '';
+console.log(`site ok: ${pages.size} pages, ${pictures.length} pictures, ${(bytes / 1e6).toFixed(2)} MB${zipNote}`);
