@@ -152,6 +152,34 @@ bool InvisibleVideoDriver(const char* driver) {
   return true;
 }
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// libwayland connects through WAYLAND_SOCKET, an absolute WAYLAND_DISPLAY or
+// a socket in XDG_RUNTIME_DIR, and where it has none of them it refuses with
+// an error line of its own on standard error.
+bool WaylandReachable() {
+  if (std::getenv("WAYLAND_SOCKET")) return true;
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  return (display && display[0] == '/') || (runtime_dir && runtime_dir[0] == '/');
+}
+
+// SDL tries its video drivers in turn, Wayland among them; where it cannot
+// connect (an SSH session, a text console) its library would write that
+// line beside the program's own output. Unless SDL_VIDEODRIVER chooses, SDL
+// is then given its list without Wayland.
+void LeaveOutUnreachableWayland() {
+  if (std::getenv("SDL_VIDEODRIVER") || WaylandReachable()) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (name == "wayland") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+}
+#endif
+
 // X11 video opens an input method in the user's locale, and in a UTF-8 one
 // that parses the whole compose table (half a megabyte, some 10 ms) at every
 // start. The program reads keys, never typed text, so the video starts in
@@ -164,6 +192,9 @@ bool InitVideoWithoutCompose() {
   SDL_StopTextInput();
   return SDL_GetNumVideoDisplays() > 0;
 #else
+#ifndef __EMSCRIPTEN__
+  LeaveOutUnreachableWayland();
+#endif
   const char* user = std::getenv("LC_ALL");
   const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
   setenv("LC_ALL", "C", 1);
