@@ -1,7 +1,11 @@
 #include "platform/sdl/window_size.h"
 
 #include <SDL.h>
+// Only the X11 part of SDL's window-manager header: elsewhere it would bring
+// in the system's own headers, which only the *_windows.cpp files include.
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <SDL_syswm.h>
+#endif
 
 namespace platform {
 
