@@ -201,6 +201,21 @@ TEST(HeldButtons, ActOnceOnly) {
     ASSERT_EQ(run->shown.size(), 4u);
     EXPECT_TRUE(Indicator(run->shown[3].frame, "2/11", 307));
   }
+  {
+    SCOPED_TRACE("a left press beside the right button held from an article");
+    Steps s;
+    script::ClickEntry(s, 1);
+    // The right button leaves the article and stays down; the left joins it on entry 2.
+    s.push_back(script::Sample(2, 320, 240));
+    for (int i = 0; i < 3; ++i) s.push_back(script::Sample(3, 60, 118));
+    s.push_back(script::Sample(2, 60, 118));
+    s.push_back(script::Sample(0, 60, 118));
+    script::ClickEntry(s, 3);  // still on the contents screen: a click opens entry 3
+    const auto run = RunReader(s);
+    EXPECT_FALSE(run->exit_code);
+    ASSERT_EQ(run->shown.size(), 5u);
+    EXPECT_TRUE(Title(run->shown[4].frame, Entry(3))) << "both buttons together opened nothing";
+  }
 }
 
 TEST(Contents, EveryRowOpensItsOwnEntry) {
