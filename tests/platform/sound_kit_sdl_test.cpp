@@ -343,6 +343,26 @@ TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
   EXPECT_EQ(machine.console, Calls{"Error: Unable to read file"});
 }
 
+// A directory spelt exactly like the tune is passed over for the plain file
+// beside it whose name differs only in case: the tune plays.
+TEST_F(SdlKit, APlainFileBesideADirectoryOfTheExactNamePlays) {
+  fs::create_directory(directory / "rix4_1.s3m");
+  Write("RIX4_1.S3M", modwriter::SmallS3m({.channels = 6}));
+  ASSERT_EQ(Run([&] {
+              Start({"x", "-s5"});
+              playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+            }),
+            -1);
+  EXPECT_TRUE(machine.console.empty()) << machine.console.back();
+  EXPECT_EQ(playing->channel_count, 6);
+  EXPECT_GT(Peak(Render(0.1)), 1000);
+  ASSERT_EQ(Run([&] {
+              MusicStopModule(playing);
+              MusicClose();
+            }),
+            -1);
+}
+
 // Bytes this process has read so far through any read call, as the kernel
 // counts them; nullopt where /proc does not tell.
 std::optional<std::uint64_t> BytesReadSoFar() {
@@ -554,11 +574,13 @@ TEST(DosFileName, CutsAndRefusesPaths) {
 }
 
 TEST(DosFileName, MatchesWithoutCaseAndChoosesDeterministically) {
-  using platform::MatchDosFileName;
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"other.s3m", "RIX4_1.S3M"}), "RIX4_1.S3M");
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"Rix4_1.s3m", "RIX4_1.S3M"}), "RIX4_1.S3M");
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"RIX4_1.S3M", "rix4_1.s3m", "Rix4_1.s3m"}), "rix4_1.s3m");
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"rix4_1.s3m.bak", "rix4_1"}), std::nullopt);
+  using platform::DosFileNameMatches;
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"other.s3m", "RIX4_1.S3M"}), Names{"RIX4_1.S3M"});
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"Rix4_1.s3m", "RIX4_1.S3M"}), (Names{"RIX4_1.S3M", "Rix4_1.s3m"}));
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"RIX4_1.S3M", "rix4_1.s3m", "Rix4_1.s3m"}),
+            (Names{"rix4_1.s3m", "RIX4_1.S3M", "Rix4_1.s3m"}));
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"rix4_1.s3m.bak", "rix4_1"}), Names{});
 }
 
 }  // namespace
