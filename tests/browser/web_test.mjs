@@ -22,6 +22,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { readPng } from '../site/png.mjs';
 import { launchChromium } from './chromium.mjs';
 import { launchFirefox } from './firefox.mjs';
+import { describeWebPictures, kRewrite } from './readme_pictures.mjs';
 import { startServer } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -298,6 +299,12 @@ describe('web edition', () => {
     await expectPicture(page, 'title');
     assert.deepEqual(page.errors, []);
     await page.close();
+  });
+
+  it('is the folder that the README\'s pictures of the web edition show', async () => {
+    const list = path.join(root, 'docs/img/web-pictures.txt');
+    assert.equal(await describeWebPictures(browser, server.url, site), fs.readFileSync(list, 'utf8'),
+                 `${list} is not what the web folder is made of now; ${kRewrite}`);
   });
 
   // A pinch with the fingers needs only that no touch is held back, which
