@@ -1,6 +1,7 @@
 // rix4-pages DIR: runs the magazine headless and writes every screen it
 // shows as a 640 x 480 PNG in the 16-colour palette; with --lang en, the
-// screens of the English edition, under the same names.
+// screens of the English edition, under the same names; with --scale N, each
+// pixel as an N x N block.
 // rix4-pages --site DIR [--with-live]: writes the issue as a static site
 // (editions/site.h).
 
@@ -21,15 +22,21 @@ int main(int argc, char** argv) {
     if (argc == 3 || options.with_live) return WriteSite(argv[2], options);
   }
   // --lang en draws the English edition; hu, the default, the Hungarian one.
+  // --scale N writes each pixel as an N x N block, for pages that show the
+  // screens larger than they are without smoothing them.
   Language language = Language::kHungarian;
+  int scale = 1;
   int first = 1;
-  if (argc == 4 && std::string_view(argv[1]) == "--lang" &&
-      (std::string_view(argv[2]) == "en" || std::string_view(argv[2]) == "hu")) {
-    language = std::string_view(argv[2]) == "en" ? Language::kEnglish : Language::kHungarian;
-    first = 3;
+  for (; first + 1 < argc; first += 2) {
+    const std::string_view option = argv[first], value = argv[first + 1];
+    if (option == "--lang" && (value == "en" || value == "hu"))
+      language = value == "en" ? Language::kEnglish : Language::kHungarian;
+    else if (option == "--scale" && value.size() == 1 && value[0] >= '1' && value[0] <= '4') scale = value[0] - '0';
+    else break;
   }
   if (argc != first + 1 || argv[first][0] == '-') {
-    std::fprintf(stderr, "usage: rix4-pages [--lang hu|en] DIR\n       rix4-pages --site DIR [--with-live]\n");
+    std::fprintf(stderr,
+                 "usage: rix4-pages [--lang hu|en] [--scale 1-4] DIR\n       rix4-pages --site DIR [--with-live]\n");
     return 2;
   }
   const std::filesystem::path dir = argv[first];
@@ -50,7 +57,7 @@ int main(int argc, char** argv) {
     const std::string& name = tour.names[machine.next_step];
     if (name.empty() || failed) return;  // the first failure is the one to tell
     std::string error;
-    if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error)) {
+    if (!WriteFramePng((dir / (name + ".png")).string(), frame, &error, -1, scale)) {
       std::fprintf(stderr, "rix4-pages: %s\n", error.c_str());
       failed = true;
     }

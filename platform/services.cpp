@@ -19,8 +19,8 @@ Machine* installed = nullptr;
 
 struct MouseDriver {
   bool cursor_shown = false;
-  // Buttons that were down when a screen showed the cursor; they read as
-  // released until they have really been let go (see MouseDriverShowCursor).
+  // Buttons that were down when a screen showed the cursor, until they have
+  // really been let go; held alone, they read as released (MouseDriverRead).
   std::int16_t used = 0;
   MouseSample last;
   QuitHandler quit = nullptr;
@@ -79,7 +79,7 @@ std::int16_t MouseDriverReset() {
 // The original's screens redrew slowly enough for a hand to let go of the
 // button; here a redraw takes microseconds, so a button still down when a
 // screen shows its cursor would act again there. Such a button is ignored
-// until it is released.
+// until it is released (see MouseDriverRead).
 void MouseDriverShowCursor() {
   mouse.cursor_shown = true;
   mouse.used |= mouse.last.buttons;
@@ -91,7 +91,12 @@ void MouseDriverRead(std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
   if (mouse.quit && CurrentMachine().QuitRequested()) mouse.quit();
   mouse.last = sample;
   mouse.used &= sample.buttons;
-  buttons = static_cast<std::int16_t>(sample.buttons & ~mouse.used);
+  // A used button reads as released while nothing else is down. A button
+  // pressed beside it reads with it, as the hand holds them: both buttons
+  // together act nowhere, as on the original, rather than as a click of the
+  // new one alone.
+  const bool fresh = (sample.buttons & ~mouse.used) != 0;
+  buttons = static_cast<std::int16_t>(fresh ? sample.buttons : 0);
   x = sample.x;
   y = sample.y;
 }

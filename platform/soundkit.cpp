@@ -69,17 +69,17 @@ std::optional<std::string> DosFileName(std::string_view name) {
 }
 
 // Two entries may differ only in case on a case-sensitive file system. The
-// one spelt exactly like the cut name wins; otherwise the first in byte
-// order, so the choice never depends on the order the directory lists them.
-std::optional<std::string> MatchDosFileName(std::string_view name, const std::vector<std::string>& directory) {
+// one spelt exactly like the cut name comes first, the others in byte order,
+// so the choice never depends on the order the directory lists them.
+std::vector<std::string> DosFileNameMatches(std::string_view name, const std::vector<std::string>& directory) {
   const std::optional<std::string> wanted = DosFileName(name);
-  if (!wanted) return std::nullopt;
-  std::optional<std::string> best;
-  for (const std::string& entry : directory) {
-    if (entry == *wanted) return entry;
-    if (EqualNoCase(entry, *wanted) && (!best || entry < *best)) best = entry;
-  }
-  return best;
+  if (!wanted) return {};
+  std::vector<std::string> matches;
+  for (const std::string& entry : directory)
+    if (EqualNoCase(entry, *wanted)) matches.push_back(entry);
+  std::sort(matches.begin(), matches.end());
+  std::stable_partition(matches.begin(), matches.end(), [&](const std::string& entry) { return entry == *wanted; });
+  return matches;
 }
 
 }  // namespace platform

@@ -162,8 +162,9 @@ std::uint16_t HeaderChannelCount(ModulePlayerId player, const std::uint8_t* head
 // empty or reaches outside the current directory ("/", "\" or "..").
 std::optional<std::string> DosFileName(std::string_view name);
 
-// The entry of `directory` that `name` opens under the 8.3 rule, compared
-// without regard to case; nullopt when there is none.
-std::optional<std::string> MatchDosFileName(std::string_view name, const std::vector<std::string>& directory);
+// The entries of `directory` that `name` may open under the 8.3 rule,
+// compared without regard to case, in the order to try them: the one spelt
+// exactly like the cut name first, then the others in byte order.
+std::vector<std::string> DosFileNameMatches(std::string_view name, const std::vector<std::string>& directory);
 
 }  // namespace platform

@@ -41,6 +41,10 @@ void DrawPageFrame() {
   SetFillStyle(kSolidFill, 8);
   Bar(0, 400, 640, 480);
 
+  // Stroked text takes the line thickness in force, which the grid took
+  // from the screen before (thick after the title); the watermark is the
+  // same on every frame, so it is drawn thin.
+  SetLineStyle(kSolidLine, 0, kNormWidth);
   SetTextStyle(kTriplexFont, kHorizDir, 3);
   OutTextXY(237, 260, "KALMOVERANDIS");
   OutTextXY(237, 310, "PRUSTELWINOCK");

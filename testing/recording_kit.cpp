@@ -61,8 +61,8 @@ KitError RecordingKit::Enter(const std::string& operation, const std::string& ar
 const std::string* RecordingKit::Find(const char* name) const {
   std::vector<std::string> directory;
   for (const auto& [file, contents] : files) directory.push_back(file);
-  const std::optional<std::string> match = MatchDosFileName(name, directory);
-  return match ? &files.at(*match) : nullptr;
+  const std::vector<std::string> matches = DosFileNameMatches(name, directory);
+  return matches.empty() ? nullptr : &files.at(matches.front());
 }
 
 KitError RecordingKit::DeviceDetect(SoundDeviceId device, DeviceValues& values, std::uint16_t& found) {

@@ -1,6 +1,7 @@
 #include "platform/sdl/module_files.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/sdl/module_folder.h"
 
@@ -121,38 +122,40 @@ KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& f
       if (code != kFileDoesNotExist) pass_over(code);  // a missing folder holds nothing
       continue;
     }
-    std::string entry = *cut;
-    bool plain = false;
-    if (const KitError code = folder.Examine(entry, plain)) {
-      if (code != kFileDoesNotExist) {
-        pass_over(code);  // a folder that cannot be searched, a link into one
-        continue;
+    // One entry of the folder under the name: a result when it decides.
+    auto decides = [&](const std::string& entry) -> std::optional<KitError> {
+      bool plain = false;
+      if (const KitError code = folder.Examine(entry, plain)) {
+        // Nothing there, or a dangling link, is no refusal; a folder that
+        // cannot be searched, or a link into one, is.
+        if (code != kFileDoesNotExist) pass_over(code);
+        return std::nullopt;
       }
-      std::vector<std::string> names;
-      if (const KitError listed = folder.Entries(names)) {
-        pass_over(listed);
-        continue;
+      // Only a plain file is a module. Anything else is passed over before
+      // it is opened: a pipe would block the open, a device could be read
+      // without end (or do something merely by being opened).
+      if (!plain) {
+        pass_over(kUnableToReadFile);
+        return std::nullopt;
       }
-      const std::optional<std::string> match = MatchDosFileName(name, names);
-      if (!match) continue;
-      entry = *match;
-      if (const KitError matched = folder.Examine(entry, plain)) {
-        if (matched == kFileDoesNotExist) continue;  // a dangling link
-        return matched;
-      }
-    }
-    // Only a plain file is a module. Anything else is passed over before it
-    // is opened: a pipe would block the open, a device could be read without
-    // end (or do something merely by being opened).
-    if (!plain) {
-      pass_over(kUnableToReadFile);
+      // A plain file decides, whether or not it opens: a broken tune here is
+      // not mended by another one further on.
+      const KitError result = folder.Open(entry, fd);
+      if (result == kOk) path = folder.PathOf(entry);
+      return result;
+    };
+    // The exact cut name first, so that a folder that can be searched but
+    // not listed still serves it; then its other spellings in the folder,
+    // so that a directory under the exact name hides no plain file.
+    if (const std::optional<KitError> result = decides(*cut)) return *result;
+    std::vector<std::string> names;
+    if (const KitError listed = folder.Entries(names)) {
+      pass_over(listed);
       continue;
     }
-    // A plain file decides, whether or not it opens: a broken tune here is
-    // not mended by another one further on.
-    const KitError result = folder.Open(entry, fd);
-    if (result == kOk) path = folder.PathOf(entry);
-    return result;
+    for (const std::string& entry : DosFileNameMatches(name, names))
+      if (entry != *cut)
+        if (const std::optional<KitError> result = decides(entry)) return *result;
   }
   return refused != kOk ? refused : kFileDoesNotExist;
 }

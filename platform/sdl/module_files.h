@@ -27,13 +27,14 @@ std::vector<std::string> ModuleFolders();
 // Opens the module `name` (the 8.3 rule of DosFileName) from the first of
 // `folders` that holds a plain file under it. Within a folder the exact cut
 // name is tried first, so a folder that can be searched but not listed still
-// serves it; only without it is the folder listed for a match in another
-// case. A folder that has the name only as something else (a directory, a
-// pipe, a device) is passed over, and so is one that cannot be searched
-// (kAccessDenied) or opened for want of a descriptor (kTooManyOpenFiles);
-// when no folder has a plain file, the code of the first such refusal is
-// returned, else kFileDoesNotExist. On success
-// `fd` is open for reading and `path` says which file it is.
+// serves it; only when that is no plain file is the folder listed, and its
+// other spellings of the name are tried in byte order (DosFileNameMatches):
+// the first plain file decides. A folder that has the name only as something
+// else (a directory, a pipe, a device) is passed over, and so is one that
+// cannot be searched (kAccessDenied) or opened for want of a descriptor
+// (kTooManyOpenFiles); when no folder has a plain file, the code of the first
+// such refusal is returned, else kFileDoesNotExist. On success `fd` is open
+// for reading and `path` says which file it is.
 KitError OpenModuleFile(std::string_view name, const std::vector<std::string>& folders, int& fd, std::string& path);
 
 // The kit's code for a failed open or read.

@@ -121,6 +121,27 @@ bool OutputOpens(int rate_hz, SDL_AudioFormat format, int channels) {
 #endif
 }
 
+// The kit's MOD player takes a set-speed command of 1 to 32 as ticks per
+// row and 33 up as beats per minute; libxmp keeps ProTracker's effect
+// number for it (F) and takes 32 already as a tempo. Every F20 of a loaded
+// MOD becomes libxmp's speed-only command, the one its S3M loader makes of
+// Scream Tracker's A. With BPM tempos off (vblank timing) both set the speed.
+constexpr unsigned char kXmpSetSpeedOrTempo = 0x0F;
+constexpr unsigned char kXmpSetSpeedOnly = 0xA3;
+constexpr unsigned char kHighestModSpeed = 32;
+
+void TakeModSpeed32AsSpeed(xmp_module& mod) {
+  for (int t = 0; t < mod.trk; ++t) {
+    if (!mod.xxt[t]) continue;
+    xmp_event* events = mod.xxt[t]->event;
+    for (int row = 0; row < mod.xxt[t]->rows; ++row) {
+      xmp_event& e = events[row];
+      if (e.fxt == kXmpSetSpeedOrTempo && e.fxp == kHighestModSpeed) e.fxt = kXmpSetSpeedOnly;
+      if (e.f2t == kXmpSetSpeedOrTempo && e.f2p == kHighestModSpeed) e.f2t = kXmpSetSpeedOnly;
+    }
+  }
+}
+
 bool Absent(SoundDeviceId device) {
   return device != SoundDeviceId::kSoundBlaster && device != SoundDeviceId::kNoSound;
 }
@@ -314,6 +335,7 @@ KitError SdlSoundKit::PlayerLoad(ModulePlayerId player, const char* file_name, S
   }
   xmp_module_info info;
   xmp_get_module_info(loaded->context, &info);
+  if (player == ModulePlayerId::kMod) TakeModSpeed32AsSpeed(*info.mod);
   loaded->channel_count = static_cast<std::uint16_t>(info.mod->chn);
   loaded->format = info.mod->type;
   module = loaded.get();

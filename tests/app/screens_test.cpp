@@ -201,6 +201,21 @@ TEST(HeldButtons, ActOnceOnly) {
     ASSERT_EQ(run->shown.size(), 4u);
     EXPECT_TRUE(Indicator(run->shown[3].frame, "2/11", 307));
   }
+  {
+    SCOPED_TRACE("a left press beside the right button held from an article");
+    Steps s;
+    script::ClickEntry(s, 1);
+    // The right button leaves the article and stays down; the left joins it on entry 2.
+    s.push_back(script::Sample(2, 320, 240));
+    for (int i = 0; i < 3; ++i) s.push_back(script::Sample(3, 60, 118));
+    s.push_back(script::Sample(2, 60, 118));
+    s.push_back(script::Sample(0, 60, 118));
+    script::ClickEntry(s, 3);  // still on the contents screen: a click opens entry 3
+    const auto run = RunReader(s);
+    EXPECT_FALSE(run->exit_code);
+    ASSERT_EQ(run->shown.size(), 5u);
+    EXPECT_TRUE(Title(run->shown[4].frame, Entry(3))) << "both buttons together opened nothing";
+  }
 }
 
 TEST(Contents, EveryRowOpensItsOwnEntry) {
@@ -239,6 +254,53 @@ TEST(Contents, HotAreasAreStrictAndHeadingsDoNothing) {
   const auto run = RunReader(s);
   ASSERT_EQ(run->shown.size(), 3u);
   EXPECT_TRUE(Title(run->shown[2].frame, Entry(31)));
+}
+
+// Where a thick grid line reaches beyond a thin one: a pixel beside one of
+// the page frame's grid lines, across it.
+bool BesideAGridLine(int x, int y) {
+  struct Run {
+    int at, from, to;
+  };
+  const Run across_y[] = {{0, 0, 640},   {80, 0, 640},    {160, 0, 640}, {240, 0, 640},
+                          {320, 0, 160}, {320, 480, 640}, {399, 0, 640}};
+  const Run across_x[] = {{0, 0, 480},    {80, 80, 400},  {160, 80, 400}, {240, 80, 240}, {320, 80, 240},
+                          {400, 80, 240}, {480, 80, 400}, {560, 80, 400}, {639, 0, 400}};
+  for (const Run& r : across_y)
+    if (std::abs(y - r.at) == 1 && x >= r.from && x <= r.to) return true;
+  for (const Run& r : across_x)
+    if (std::abs(x - r.at) == 1 && y >= r.from && y <= r.to) return true;
+  return false;
+}
+
+// The first contents screen follows the title's thick lines, a later one
+// thin ones: the two frames differ in the grid's width and nowhere else.
+TEST(Contents, TheFirstScreenDiffersFromALaterOneOnlyInTheGrid) {
+  Steps s;
+  script::ClickEntry(s, 2);
+  Click(s, script::kHome);
+  const auto run = RunReader(s);
+  ASSERT_EQ(run->shown.size(), 4u);  // title, contents, the page, contents
+  const Frame& first = run->shown[1].frame;
+  const Frame& later = run->shown[3].frame;
+  int grid_pixels = 0, elsewhere = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (Pixel(first, x, y) == Pixel(later, x, y)) continue;
+      if (BesideAGridLine(x, y) && Pixel(first, x, y) == 1) ++grid_pixels;
+      else if (elsewhere++ == 0) ADD_FAILURE() << "the first difference off the grid is at " << x << ", " << y;
+    }
+  EXPECT_GT(grid_pixels, 0) << "the first grid is thick";
+  EXPECT_EQ(elsewhere, 0);
+  // The watermark lies in the open area inside the grid, and is the same.
+  int watermark = 0, changed = 0;
+  for (int y = 242; y <= 397; ++y)
+    for (int x = 162; x <= 478; ++x) {
+      changed += Pixel(first, x, y) != Pixel(later, x, y);
+      watermark += Pixel(later, x, y) == 1;
+    }
+  EXPECT_EQ(changed, 0) << "watermark pixels differ";
+  EXPECT_GT(watermark, 1000) << "the watermark is drawn";
 }
 
 TEST(Contents, ArrowsAndHomeDoNothingHere) {

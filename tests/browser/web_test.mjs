@@ -22,6 +22,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { readPng } from '../site/png.mjs';
 import { launchChromium } from './chromium.mjs';
 import { launchFirefox } from './firefox.mjs';
+import { describeWebPictures, kRewrite } from './readme_pictures.mjs';
 import { startServer } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -189,10 +190,13 @@ after(async () => {
   for (const dir of [pictures, englishPictures]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-async function open(browser, query = '', { variant = '', viewport = { width: 1100, height: 900 }, mouse = true } = {}) {
+// init: a function to run in the page before its own scripts, as tapAudioOutput.
+async function open(browser, query = '', { variant = '', viewport = { width: 1100, height: 900 }, mouse = true,
+                                           init = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(tapAudioOutput);
+  if (init) await page.evaluateOnNewDocument(init);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   // The pointer starts below the picture: over it, the arrow would be drawn.
@@ -295,6 +299,12 @@ describe('web edition', () => {
     await expectPicture(page, 'title');
     assert.deepEqual(page.errors, []);
     await page.close();
+  });
+
+  it('is the folder that the README\'s pictures of the web edition show', async () => {
+    const list = path.join(root, 'docs/img/web-pictures.txt');
+    assert.equal(await describeWebPictures(browser, server.url, site), fs.readFileSync(list, 'utf8'),
+                 `${list} is not what the web folder is made of now; ${kRewrite}`);
   });
 
   // A pinch with the fingers needs only that no touch is held back, which
@@ -789,14 +799,15 @@ for (const [engine, launch] of [['Chromium', () => launchChromium(['--autoplay-p
     });
 
     it('lets a keyboard reader go everywhere without a pointer, and axe finds nothing', async () => {
-      const page = await open(browser, '', { viewport: { width: 1280, height: 800 }, mouse: false });
-      await page.evaluateOnNewDocument(() => {
+      // Every pointer event the page hears, from its first script on (a
+      // reload to set this up would cut off the first load's fetches).
+      const init = () => {
         window.rix4Pointer = [];
         for (const type of ['pointerdown', 'pointermove', 'mousedown', 'mousemove', 'touchstart', 'wheel']) {
           window.addEventListener(type, () => window.rix4Pointer.push(type), true);
         }
-      });
-      await page.reload();
+      };
+      const page = await open(browser, '', { viewport: { width: 1280, height: 800 }, mouse: false, init });
       const key = (name) => page.keyboard.press(name);
       await waitScreen(page, 'RIX #4, címlap');
       await expectPicture(page, 'title');

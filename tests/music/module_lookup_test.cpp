@@ -16,7 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { kMissing, kFile, kCaseVariant, kDirectory, kPipe };
+enum class Kind {
+  kMissing,
+  kFile,
+  kCaseVariant,
+  kDirectory,
+  kPipe,
+  // Something else under the exact name, and a plain file in another case.
+  kDirectoryBesideCaseVariant,
+  kDanglingLinkBesideCaseVariant,
+  // A directory and a plain file, both in other cases, the directory first
+  // in byte order.
+  kCaseVariantDirectoryBesideFile,
+};
 
 std::string Describe(Kind kind) {
   switch (kind) {
@@ -25,6 +37,9 @@ std::string Describe(Kind kind) {
     case Kind::kCaseVariant: return "RIX4_1.S3M";
     case Kind::kDirectory: return "a directory";
     case Kind::kPipe: return "a pipe";
+    case Kind::kDirectoryBesideCaseVariant: return "a directory rix4_1.s3m and RIX4_1.S3M";
+    case Kind::kDanglingLinkBesideCaseVariant: return "a dangling link rix4_1.s3m and RIX4_1.S3M";
+    case Kind::kCaseVariantDirectoryBesideFile: return "a directory RIX4_1.S3M and Rix4_1.s3m";
   }
   return "?";
 }
@@ -56,6 +71,18 @@ class ModuleLookup : public ::testing::Test {
       case Kind::kCaseVariant: std::ofstream(folder / "RIX4_1.S3M") << label; break;
       case Kind::kDirectory: fs::create_directory(folder / "rix4_1.s3m"); break;
       case Kind::kPipe: ASSERT_EQ(mkfifo((folder / "rix4_1.s3m").c_str(), 0644), 0); break;
+      case Kind::kDirectoryBesideCaseVariant:
+        fs::create_directory(folder / "rix4_1.s3m");
+        std::ofstream(folder / "RIX4_1.S3M") << label;
+        break;
+      case Kind::kDanglingLinkBesideCaseVariant:
+        fs::create_symlink(folder / "gone.s3m", folder / "rix4_1.s3m");
+        std::ofstream(folder / "RIX4_1.S3M") << label;
+        break;
+      case Kind::kCaseVariantDirectoryBesideFile:
+        fs::create_directory(folder / "RIX4_1.S3M");
+        std::ofstream(folder / "Rix4_1.s3m") << label;
+        break;
     }
   }
 
@@ -102,6 +129,12 @@ TEST_F(ModuleLookup, CurrentDirectoryFirstThenTheDataFolderEachByTheSameRules) {
       {Kind::kMissing, Kind::kPipe, "error 14"},
       {Kind::kPipe, Kind::kDirectory, "error 14"},
       {Kind::kMissing, Kind::kMissing, "error 23"},  // File does not exist
+      // The first plain file of a folder in any case, not only the exact name.
+      {Kind::kDirectoryBesideCaseVariant, Kind::kFile, "here"},
+      {Kind::kDirectoryBesideCaseVariant, Kind::kMissing, "here"},
+      {Kind::kDanglingLinkBesideCaseVariant, Kind::kFile, "here"},
+      {Kind::kCaseVariantDirectoryBesideFile, Kind::kFile, "here"},
+      {Kind::kDirectory, Kind::kDirectoryBesideCaseVariant, "data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("here " + Describe(c.here) + ", data folder " + Describe(c.data));
@@ -111,6 +144,15 @@ TEST_F(ModuleLookup, CurrentDirectoryFirstThenTheDataFolderEachByTheSameRules) {
     std::ofstream(root / "share" / "rix4_1.s3m") << "elsewhere";
     EXPECT_EQ(Lookup({here.string(), data.string()}), c.expected);
   }
+}
+
+// A directory spelt exactly like the tune hides no plain file of the same
+// name in another case, whether or not the program has a data folder.
+TEST_F(ModuleLookup, ADirectoryUnderTheExactNameHidesNoPlainFileInAnotherCase) {
+  Put(here, Kind::kDirectoryBesideCaseVariant, "here");
+  Put(data, Kind::kFile, "data");
+  EXPECT_EQ(Lookup({here.string()}), "here") << "without a data folder";
+  EXPECT_EQ(Lookup({here.string(), data.string()}), "here") << "with one";
 }
 
 TEST_F(ModuleLookup, AMissingDataFolderOrAPathInTheNameFindsNothingElse) {

@@ -230,6 +230,28 @@ INSTANTIATE_TEST_SUITE_P(Fonts, StrokedPlacement,
                                            StrokedCase{kSmallFont, 4, 2, 9},     // f = 1
                                            StrokedCase{kSmallFont, 6, 3, 15}));  // f = 5/3
 
+// Stroked text is drawn with lines, in the thickness in force: the frame's
+// "DOS" and "RIX #4" are thick, a screen's title after the frame thin.
+TEST(Graphics, StrokedTextTakesTheLineThickness) {
+  auto dos = [](int thickness) {
+    return DrawOnFreshScreen([thickness] {
+      SetLineStyle(kSolidLine, 0, thickness);
+      SetTextStyle(kTriplexFont, kHorizDir, 3);
+      OutTextXY(100, 100, "DOS");
+    });
+  };
+  const Frame thick = dos(kThickWidth), thin = dos(kNormWidth);
+  int thick_ink = 0, thin_ink = 0, thin_outside = 0;
+  for (std::size_t i = 0; i < thick.size(); ++i) {
+    thick_ink += thick[i] != 0;
+    thin_ink += thin[i] != 0;
+    thin_outside += thin[i] != 0 && thick[i] == 0;
+  }
+  EXPECT_EQ(thin_outside, 0) << "the thin strokes lie inside the thick ones";
+  EXPECT_GT(thin_ink, 100);
+  EXPECT_GT(thick_ink, thin_ink * 3 / 2);
+}
+
 TEST(Graphics, TurnedTextReadsUpwardsFromItsFirstLetter) {
   // The first letter stands lowest: adding a second letter after it pushes
   // the first one down by the second one's width, and the text still ends at y.

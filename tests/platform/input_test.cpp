@@ -66,6 +66,31 @@ TEST(MouseDriver, AButtonHeldWhenTheCursorIsShownReadsReleasedUntilLetGo) {
   platform::ResetMouseDriver();
 }
 
+// Both buttons down read as both, whichever was held from the screen before,
+// so that a chord never acts as a click of one button.
+TEST(MouseDriver, AButtonPressedBesideAUsedOneReadsWithIt) {
+  platform::TestMachine m;
+  m.script = {{{2, 50, 50}}, {{3, 50, 50}}, {{2, 50, 50}}, {{3, 50, 50}}, {{1, 50, 50}}, {{0, 50, 50}}};
+  platform::InstallMachine(&m);
+  ASSERT_EQ(MouseDriverReset(), -1);
+  std::int16_t b, x, y;
+  MouseDriverRead(b, x, y);
+  ASSERT_EQ(b, 2);
+  MouseDriverShowCursor();  // the right button is used
+  const int expected[] = {
+      3,  // the left pressed beside it
+      0,  // the left let go: the used right alone reads as released
+      3,  // the left again
+      1,  // the right let go at last: the left is down alone
+      0,
+  };
+  for (int e : expected) {
+    MouseDriverRead(b, x, y);
+    EXPECT_EQ(b, e) << "read " << m.next_step;
+  }
+  platform::ResetMouseDriver();
+}
+
 TEST(MouseDriver, NoPointerMeansNoDriver) {
   platform::TestMachine m;
   m.pointer = false;

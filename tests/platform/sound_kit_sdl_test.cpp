@@ -343,6 +343,26 @@ TEST_F(SdlKit, FileThatCannotBeReadIsAReadFailure) {
   EXPECT_EQ(machine.console, Calls{"Error: Unable to read file"});
 }
 
+// A directory spelt exactly like the tune is passed over for the plain file
+// beside it whose name differs only in case: the tune plays.
+TEST_F(SdlKit, APlainFileBesideADirectoryOfTheExactNamePlays) {
+  fs::create_directory(directory / "rix4_1.s3m");
+  Write("RIX4_1.S3M", modwriter::SmallS3m({.channels = 6}));
+  ASSERT_EQ(Run([&] {
+              Start({"x", "-s5"});
+              playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+            }),
+            -1);
+  EXPECT_TRUE(machine.console.empty()) << machine.console.back();
+  EXPECT_EQ(playing->channel_count, 6);
+  EXPECT_GT(Peak(Render(0.1)), 1000);
+  ASSERT_EQ(Run([&] {
+              MusicStopModule(playing);
+              MusicClose();
+            }),
+            -1);
+}
+
 // Bytes this process has read so far through any read call, as the kernel
 // counts them; nullopt where /proc does not tell.
 std::optional<std::uint64_t> BytesReadSoFar() {
@@ -414,6 +434,83 @@ TEST_F(SdlKit, BpmTemposOffPlaysSetSpeedAsTicks) {
   EXPECT_EQ(loops_in({"x", "-s5", "-t"}), 3);
 }
 
+// Where notes start in stereo output, in sample frames: the first frame
+// that sounds after a stretch of silence.
+std::vector<long> NoteStarts(const std::vector<int>& stereo) {
+  std::vector<long> starts;
+  long quiet = 1000;
+  for (std::size_t frame = 0; frame * 2 + 1 < stereo.size(); ++frame) {
+    const bool sounds = std::max(std::abs(stereo[frame * 2]), std::abs(stereo[frame * 2 + 1])) >= 100;
+    if (sounds && quiet >= 200) starts.push_back(static_cast<long>(frame));
+    quiet = sounds ? 0 : quiet + 1;
+  }
+  return starts;
+}
+
+// A song of one row, played over and over at speed 3 and 125 BPM: a short
+// note on every channel, a speed or tempo command beside the first.
+std::string OneRowS3m(char command, std::uint8_t value) {
+  modwriter::Song song;
+  song.channels = 4;
+  song.initial_speed = 3;
+  modwriter::Sample tone;
+  for (int i = 0; i < 1000; ++i) tone.data.push_back(static_cast<std::int8_t>((i / 16) % 2 ? 100 : -100));
+  song.samples = {tone};
+  song.patterns = {modwriter::Pattern(4)};
+  for (int channel = 0; channel < 4; ++channel) song.patterns[0].at(0, channel) = {.note = 48, .instrument = 1};
+  song.patterns[0].at(0, 0).effect = command;
+  song.patterns[0].at(0, 0).param = value;
+  song.patterns[0].at(0, 1).effect = 'C';
+  song.orders = {0};
+  const std::vector<std::uint8_t> bytes = modwriter::WriteS3M(song);
+  return {bytes.begin(), bytes.end()};
+}
+
+// A MOD's set-speed command (Fxx) sets the speed from 1 to 32 and the tempo
+// from 33 up; with -t every value sets the speed. S3M keeps its two commands.
+// A tick lasts 2.5 s / BPM, 20 ms at 125 BPM and with -t alike.
+TEST_F(SdlKit, SetSpeedCommandsGiveTheirRowLength) {
+  struct Case {
+    const char* what;
+    std::string module;
+    bool bpm_tempos_off;
+    double row_seconds;
+  };
+  auto mod = [](int command) {
+    return modwriter::SmallMod({.channels = 4, .rows = 1, .mod_speed_effect = command}, "M.K.");
+  };
+  const Case cases[] = {
+      {"MOD F1F: speed 31", mod(0x1F), false, 31 * 0.02},
+      {"MOD F20: speed 32", mod(0x20), false, 32 * 0.02},
+      {"MOD F21: 33 BPM", mod(0x21), false, 6 * 2.5 / 33},  // a MOD starts at speed 6
+      {"MOD F20 with -t: speed 32", mod(0x20), true, 32 * 0.02},
+      {"MOD F21 with -t: speed 33", mod(0x21), true, 33 * 0.02},
+      {"S3M T20: 32 BPM", OneRowS3m('T', 0x20), false, 3 * 2.5 / 32},
+      {"S3M A20: speed 32", OneRowS3m('A', 0x20), false, 32 * 0.02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("rix4_1.s3m", c.module);
+    std::vector<std::string> arguments = {"x", "-s5"};
+    if (c.bpm_tempos_off) arguments.push_back("-t");
+    ASSERT_EQ(Run([&] {
+                Start(arguments);
+                playing = MusicPlayModule("rix4_1.s3m(1)", 0);
+              }),
+              -1);
+    const std::vector<long> starts = NoteStarts(Render(4 * c.row_seconds + 0.1));
+    ASSERT_EQ(starts.size(), 5u);
+    EXPECT_LT(starts[0], 10) << "the first row starts at once";
+    for (std::size_t i = 1; i < starts.size(); ++i)
+      EXPECT_NEAR((starts[i] - starts[i - 1]) / 44100.0, c.row_seconds, 0.001) << "row " << i;
+    ASSERT_EQ(Run([&] {
+                MusicStopModule(playing);
+                MusicClose();
+              }),
+              -1);
+  }
+}
+
 TEST_F(SdlKit, OutputFormatFollowsTheRequest) {
   Write("rix4_1.s3m", modwriter::SmallS3m({}));
   struct Case {
@@ -477,11 +574,13 @@ TEST(DosFileName, CutsAndRefusesPaths) {
 }
 
 TEST(DosFileName, MatchesWithoutCaseAndChoosesDeterministically) {
-  using platform::MatchDosFileName;
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"other.s3m", "RIX4_1.S3M"}), "RIX4_1.S3M");
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"Rix4_1.s3m", "RIX4_1.S3M"}), "RIX4_1.S3M");
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"RIX4_1.S3M", "rix4_1.s3m", "Rix4_1.s3m"}), "rix4_1.s3m");
-  EXPECT_EQ(MatchDosFileName("rix4_1.s3m(1)", {"rix4_1.s3m.bak", "rix4_1"}), std::nullopt);
+  using platform::DosFileNameMatches;
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"other.s3m", "RIX4_1.S3M"}), Names{"RIX4_1.S3M"});
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"Rix4_1.s3m", "RIX4_1.S3M"}), (Names{"RIX4_1.S3M", "Rix4_1.s3m"}));
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"RIX4_1.S3M", "rix4_1.s3m", "Rix4_1.s3m"}),
+            (Names{"rix4_1.s3m", "RIX4_1.S3M", "Rix4_1.s3m"}));
+  EXPECT_EQ(DosFileNameMatches("rix4_1.s3m(1)", {"rix4_1.s3m.bak", "rix4_1"}), Names{});
 }
 
 }  // namespace

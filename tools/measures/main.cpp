@@ -2,15 +2,18 @@
 // composer checks before a tune goes into the magazine. With file names it
 // measures those modules instead, as far as a file alone tells; a file name
 // followed by ":N" also measures how channel N holds its level at bar lines.
+// With --pictures DIR it draws the README's pictures of the tunes instead.
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "measures.h"
 #include "module_writer.h"
+#include "plots.h"
 #include "tunes.h"
 
 namespace {
@@ -74,7 +77,41 @@ void Report(const char* title, const std::vector<std::uint8_t>& bytes, const tun
 
 }  // namespace
 
+namespace {
+
+// The README's pictures of both tunes: DIR/rix4_N-loudness.png, beside it
+// the figures it is drawn from, DIR/rix4_N-loudness.txt, and
+// DIR/rix4_N-spectrogram.png.
+int WritePictures(const std::filesystem::path& dir) {
+  for (const measures::ReadmeTune& tune : measures::ReadmeTunes()) {
+    const measures::Render render = measures::RenderPass(modwriter::WriteS3M(tune.piece.song));
+    const measures::LoudnessCurve curve = measures::ShortTermLoudness(tune.piece, render);
+    const std::filesystem::path stem = dir / (tune.file + "-loudness");
+    std::string error;
+    if (!WriteIndexedPng(stem.string() + ".png", measures::DrawLoudness(tune.title, curve), {}, &error)) {
+      std::fprintf(stderr, "rix4-tune-measures: %s\n", error.c_str());
+      return 1;
+    }
+    const std::string spectrogram = (dir / (tune.file + "-spectrogram.png")).string();
+    if (!WriteIndexedPng(spectrogram, measures::DrawSpectrogram(tune.title, curve, measures::SpectrogramCells(render)),
+                         {}, &error)) {
+      std::fprintf(stderr, "rix4-tune-measures: %s\n", error.c_str());
+      return 1;
+    }
+    std::ofstream figures(stem.string() + ".txt", std::ios::binary);
+    figures << measures::LoudnessFigures(tune.title, curve);
+    if (!figures.flush()) {
+      std::fprintf(stderr, "rix4-tune-measures: cannot write %s.txt\n", stem.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--pictures") return WritePictures(argv[2]);
   if (argc > 1) {
     for (int i = 1; i < argc; ++i) {
       std::string name = argv[i];

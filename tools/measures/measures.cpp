@@ -198,6 +198,63 @@ std::vector<SectionLevel> SectionLevels(const tunes::Piece& piece, const Render&
   return levels;
 }
 
+LoudnessCurve ShortTermLoudness(const tunes::Piece& piece, const Render& render, double step_s) {
+  LoudnessCurve curve;
+  curve.step_s = step_s;
+  curve.seconds = render.seconds();
+  for (std::size_t bar = 0; bar < render.bar_starts.size(); ++bar) {
+    const std::string& name = piece.order_sections.at(static_cast<std::size_t>(render.bar_orders[bar]));
+    if (curve.sections.empty() || curve.sections.back().name != name)
+      curve.sections.push_back({static_cast<double>(render.bar_starts[bar]) / kRenderRate, name});
+  }
+  const Meter meter = NewMeter(EBUR128_MODE_S);
+  const auto step = static_cast<std::size_t>(std::lround(step_s * kRenderRate));
+  for (std::size_t at = 0; at + step <= render.left.size(); at += step) {
+    Feed(meter.get(), render, at, at + step);
+    if (static_cast<double>(at + step) < LoudnessCurve::kFirstS * kRenderRate - 0.5) continue;
+    double lufs = -70;
+    if (ebur128_loudness_shortterm(meter.get(), &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs)) lufs = -70;
+    curve.lufs.push_back(std::max(lufs, -70.0));
+  }
+  return curve;
+}
+
+std::vector<std::vector<double>> Spectrogram(const Render& render, int columns, int bands, double low_hz,
+                                             double high_hz) {
+  constexpr std::size_t kSpan = 8192;
+  const double bin_hz = double(kRenderRate) / kSpan;
+  std::vector<std::vector<double>> power(static_cast<std::size_t>(columns), std::vector<double>(bands));
+  double loudest = 1e-30;
+  for (int c = 0; c < columns; ++c) {
+    const double centre = (c + 0.5) / columns * static_cast<double>(render.left.size());
+    const auto from = static_cast<std::ptrdiff_t>(centre) - static_cast<std::ptrdiff_t>(kSpan / 2);
+    std::vector<double> x(kSpan);
+    for (std::size_t i = 0; i < kSpan; ++i) {
+      const std::ptrdiff_t at = from + static_cast<std::ptrdiff_t>(i);
+      if (at >= 0 && static_cast<std::size_t>(at) < render.left.size())
+        x[i] = 0.5 * (double(render.left[static_cast<std::size_t>(at)]) + render.right[static_cast<std::size_t>(at)]);
+    }
+    const std::vector<double> bins = PowerSpectrum(x);
+    for (int b = 0; b < bands; ++b) {
+      // The band's mean power a bin; a band narrower than a bin takes the bin
+      // its centre falls in.
+      const double low = low_hz * std::pow(high_hz / low_hz, double(b) / bands);
+      const double high = low_hz * std::pow(high_hz / low_hz, double(b + 1) / bands);
+      double sum = 0;
+      int count = 0;
+      for (auto k = static_cast<std::size_t>(std::ceil(low / bin_hz)); k < bins.size() && k * bin_hz < high; ++k)
+        sum += bins[k], ++count;
+      if (count == 0) sum = bins.at(static_cast<std::size_t>(std::lround(std::sqrt(low * high) / bin_hz))), count = 1;
+      double& cell = power[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)];
+      cell = sum / count;
+      loudest = std::max(loudest, cell);
+    }
+  }
+  for (auto& column : power)
+    for (double& cell : column) cell = Db(cell / loudest);
+  return power;
+}
+
 std::vector<double> BarLoudness(const Render& render) {
   std::vector<double> bars;
   for (std::size_t bar = 0; bar < render.bar_starts.size(); ++bar) {

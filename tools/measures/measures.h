@@ -65,6 +65,30 @@ struct SectionLevel {
 };
 std::vector<SectionLevel> SectionLevels(const tunes::Piece& piece, const Render& render);
 
+// Short-term loudness (EBU R128: the last 3 s) every `step_s` of the pass
+// from its third second on, when the first 3 s have been heard, in LUFS
+// (-70 for silence); and where the form moves to another section.
+struct LoudnessCurve {
+  static constexpr double kFirstS = 3;
+  double step_s = 0.5;
+  std::vector<double> lufs;  // at kFirstS, kFirstS + step_s, ... up to the pass's end
+  double AtS(std::size_t i) const { return kFirstS + static_cast<double>(i) * step_s; }
+  struct Section {
+    double start_s = 0;
+    std::string name;  // as the piece names it
+  };
+  std::vector<Section> sections;  // in play order
+  double seconds = 0;             // the pass's length
+};
+LoudnessCurve ShortTermLoudness(const tunes::Piece& piece, const Render& render, double step_s = 0.5);
+
+// The spectrum of the pass summed to mono, over time: `columns` stretches of
+// 8192 frames centred evenly along the pass, each in `bands` bands spaced
+// evenly in pitch from `low_hz` to `high_hz` (the lowest first), as power in
+// dB against the pass's loudest band.
+std::vector<std::vector<double>> Spectrogram(const Render& render, int columns, int bands, double low_hz,
+                                             double high_hz);
+
 // Loudness (EBU R128, gated) of each bar of the pass, in LUFS; -70 for a
 // silent one.
 std::vector<double> BarLoudness(const Render& render);
