@@ -44,8 +44,13 @@ void ResetMouseDriver() { mouse = MouseDriver{}; }
 using platform::CurrentMachine;
 using platform::mouse;
 
+// The original wrote its lines in CP437; here they are UTF-8 under every
+// locale, which is what a current terminal, a log or a pipe reads.
 void ConsoleWriteLine(std::string_view cp437) { CurrentMachine().WriteLine(platform::Cp437ToUtf8(cp437)); }
 
+// Text mode 3 cleared the original's screen; here closing the window stands
+// for it, and the terminal is left alone: codes that clear it would land as
+// bytes in an output sent to a file or a pipe.
 void SetTextMode() { CloseGraph(); }
 
 int ParamCount() { return CurrentMachine().ArgumentCount(); }

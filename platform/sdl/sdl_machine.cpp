@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/quit_events.h"
 #include "platform/sdl/system_windows.h"
+#include "platform/sdl/window_size.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -152,6 +154,34 @@ bool InvisibleVideoDriver(const char* driver) {
   return true;
 }
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// libwayland connects through WAYLAND_SOCKET, an absolute WAYLAND_DISPLAY or
+// a socket in XDG_RUNTIME_DIR, and where it has none of them it refuses with
+// an error line of its own on standard error.
+bool WaylandReachable() {
+  if (std::getenv("WAYLAND_SOCKET")) return true;
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  return (display && display[0] == '/') || (runtime_dir && runtime_dir[0] == '/');
+}
+
+// SDL tries its video drivers in turn, Wayland among them; where it cannot
+// connect (an SSH session, a text console) its library would write that
+// line beside the program's own output. Unless SDL_VIDEODRIVER chooses, SDL
+// is then given its list without Wayland.
+void LeaveOutUnreachableWayland() {
+  if (std::getenv("SDL_VIDEODRIVER") || WaylandReachable()) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (name == "wayland") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+}
+#endif
+
 // X11 video opens an input method in the user's locale, and in a UTF-8 one
 // that parses the whole compose table (half a megabyte, some 10 ms) at every
 // start. The program reads keys, never typed text, so the video starts in
@@ -164,6 +194,9 @@ bool InitVideoWithoutCompose() {
   SDL_StopTextInput();
   return SDL_GetNumVideoDisplays() > 0;
 #else
+#ifndef __EMSCRIPTEN__
+  LeaveOutUnreachableWayland();
+#endif
   const char* user = std::getenv("LC_ALL");
   const std::optional<std::string> saved = user ? std::optional<std::string>(user) : std::nullopt;
   setenv("LC_ALL", "C", 1);
@@ -290,8 +323,7 @@ void SdlMachine::OpenDisplay() {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return;
-  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  FitView();
   texture_ =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
 #endif
@@ -357,9 +389,46 @@ void SdlMachine::Present(const Frame& frame, bool cursor_shown) {
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  const SDL_Rect where{view_.x, view_.y, kScreenWidth * view_.scale, kScreenHeight * view_.scale};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &where);
   SDL_RenderPresent(renderer_);
 #endif
+}
+
+// The frame at the largest whole-number scale that fits the window, at
+// least 1, centred (letterboxed, or cut at the edges of a window smaller than
+// 640 x 480). The window's size is the one it has: where SDL reports only
+// the size it asked for, the X server is asked (see window_size.h). The
+// browser's canvas is the frame itself, and the page scales it.
+void SdlMachine::FitView() {
+#ifndef __EMSCRIPTEN__
+  if (!window_ || !renderer_) return;
+  int width = 0, height = 0;
+  View view;
+  if (!X11WindowSize(window_, width, height)) {
+    int width_pt = 0, height_pt = 0;
+    SDL_GetWindowSize(window_, &width_pt, &height_pt);
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
+    if (width_pt > 0 && height_pt > 0) {
+      view.pixels_per_point_x = static_cast<float>(width) / static_cast<float>(width_pt);
+      view.pixels_per_point_y = static_cast<float>(height) / static_cast<float>(height_pt);
+    }
+  }
+  view.scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  view.x = (width - kScreenWidth * view.scale) / 2;
+  view.y = (height - kScreenHeight * view.scale) / 2;
+  view_ = view;
+#endif
+}
+
+int SdlMachine::FrameX(int x) const {
+  return static_cast<int>(std::floor((static_cast<float>(x) * view_.pixels_per_point_x - static_cast<float>(view_.x)) /
+                                     static_cast<float>(view_.scale)));
+}
+
+int SdlMachine::FrameY(int y) const {
+  return static_cast<int>(std::floor((static_cast<float>(y) * view_.pixels_per_point_y - static_cast<float>(view_.y)) /
+                                     static_cast<float>(view_.scale)));
 }
 
 void SdlMachine::ToggleFullscreen() {
@@ -369,6 +438,9 @@ void SdlMachine::ToggleFullscreen() {
   if (!window_) return;
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // What the window system made of the request, which may be nothing at
+  // all; a window manager that answers later sends a size event.
+  FitView();
   refresh_needed_ = true;
 }
 
@@ -382,6 +454,7 @@ void SdlMachine::Handle(const SDL_Event& e) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitView();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         refresh_needed_ = true;
       // The arrow is drawn only while the pointer is over the window.
@@ -392,7 +465,7 @@ void SdlMachine::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       pointer_over_ = true;
-      input_.Motion(e.motion.x, e.motion.y);
+      input_.Motion(FrameX(e.motion.x), FrameY(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -400,7 +473,7 @@ void SdlMachine::Handle(const SDL_Event& e) {
                       : e.button.button == SDL_BUTTON_RIGHT  ? 2
                       : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                              : 0;
-      if (bit) input_.Button(bit, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      if (bit) input_.Button(bit, e.type == SDL_MOUSEBUTTONDOWN, FrameX(e.button.x), FrameY(e.button.y));
       break;
     }
     case SDL_KEYDOWN: {

@@ -50,6 +50,9 @@ class SdlMachine final : public Machine {
   void Present(const Frame& frame, bool cursor_shown);
   void Handle(const SDL_Event& e);
   void ToggleFullscreen();
+  void FitView();
+  int FrameX(int x) const;
+  int FrameY(int y) const;
 
   std::vector<std::string> arguments_;
   bool video_tried_ = false;
@@ -58,6 +61,14 @@ class SdlMachine final : public Machine {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_;
+  // Where the frame lies in the window: its top left corner in the window's
+  // pixels, the whole-number scale, and the pixels a point of a pointer
+  // event spans (more than one on a high-density display).
+  struct View {
+    int x = 0, y = 0, scale = 1;
+    float pixels_per_point_x = 1, pixels_per_point_y = 1;
+  };
+  View view_;
   InputQueue input_;
   bool key_waiting_ = false;
   bool quit_ = false;

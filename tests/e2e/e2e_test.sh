@@ -23,6 +23,11 @@
 #            without tunes: it plays the build's own; then SIGTERM
 #   english  the reading of `reading` under RIX4_LANG=en: the English
 #            console lines and the English screens
+#   fullscreen  F11 and Alt+Enter on a display whose window manager grants
+#            nothing (here none at all): on the title and on an article,
+#            there and back, then a late answer that resizes the window;
+#            the picture and the pointer follow the size the window has,
+#            and the console lines are the same UTF-8 bytes in the C locale
 # Exit 77 (skipped) when Xvfb, xdotool or xwd is missing.
 # Set RIX4_E2E_KEEP=1 to keep the working directory.
 #
@@ -120,6 +125,8 @@ case $mode in
     head_pid=$!
     (cd "$work/run" && exec "$rix4" x) >"$work/console" 2>"$work/stderr" &
     ;;
+  # A locale that names no character set changes no byte of the console.
+  fullscreen) (cd "$work/run" && LC_ALL=C exec "$rix4") >"$work/stdout" 2>"$work/stderr" & ;;
   *) (cd "$work/run" && exec "$rix4") >"$work/stdout" 2>"$work/stderr" & ;;
 esac
 rix4_pid=$!
@@ -134,9 +141,13 @@ scale=2
 pass "window ${WIDTH}x${HEIGHT} (scale $scale)"
 
 # Pointer helpers; x and y are picture coordinates, aimed at the middle of
-# the scaled pixel. The root's corner is outside the centred window.
+# the scaled pixel, which lies (left, top) into the window where the window
+# is larger than the picture. The root's corner is outside the centred window.
+left=0 top=0
 pointer_away() { xdotool mousemove 0 0; }
-pointer_at() { xdotool mousemove --window "$win" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+pointer_at() {
+  xdotool mousemove --window "$win" $((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2))
+}
 click() { pointer_at "$1" "$2"; xdotool click 1; pointer_away; }
 press_key() { pointer_at 320 240; xdotool key space; pointer_away; }
 
@@ -164,6 +175,47 @@ expect_screen() {  # label ref.png
     fi
     sleep 0.1
   done
+}
+
+# The picture stays REF, shot after shot, for a second: for what must not
+# change it. A program that answers late on a loaded machine cannot fail it
+# wrongly, only pass it once in vain.
+expect_still() {  # label ref.png
+  local label=$1 ref=$2
+  for _ in $(seq 10); do
+    kill -0 "$rix4_pid" 2>/dev/null || fail "$label: the program ended"
+    take_shot && "$tool" compare "$shot" "$ref" "$scale" >"$work/compare.txt" || {
+      cp "$shot" "$work/failed-$label.xwd" 2>/dev/null
+      fail "$label: $(cat "$work/compare.txt")"
+    }
+    sleep 0.1
+  done
+  pass "$label"
+}
+
+# The window's size on the X server.
+expect_geometry() {  # label width height
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] || fail "$1: the window is ${WIDTH}x${HEIGHT}, not $2 x $3"
+  pass "$1: window ${WIDTH}x${HEIGHT}"
+}
+
+# The arrow over REF at picture point (X, Y), and only there: the picture
+# differs from REF within the arrow's 11 x 17 pixels from that point, and is
+# REF again once the pointer has left the window.
+expect_arrow() {  # label ref.png x y
+  local label=$1 ref=$2 x=$3 y=$4 deadline=$((SECONDS + patience)) x0 y0 x1 y1
+  pointer_at "$x" "$y"
+  while take_shot && "$tool" compare "$shot" "$ref" "$scale" >"$work/compare.txt"; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "$label: no arrow under the pointer"
+    sleep 0.1
+  done
+  read -r x0 y0 x1 y1 < <(sed -n 's/.*within (\([0-9]*\),\([0-9]*\))-(\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p' "$work/compare.txt")
+  [ "${x0:-}" = "$x" ] && [ "${y0:-}" = "$y" ] && [ "${x1:-0}" -le $((x + 10)) ] && [ "${y1:-0}" -le $((y + 16)) ] ||
+    fail "$label: the arrow is not where the pointer is: $(cat "$work/compare.txt")"
+  pointer_away
+  expect_screen "$label, pointer gone" "$ref"
+  pass "$label: the arrow under the pointer"
 }
 
 # Console lines so far, checked against the expected ones in their order.
@@ -264,6 +316,58 @@ case $mode in
     expect_no_output "after SIG$signal"
     exit 0
     ;;
+  fullscreen)
+    # The window takes F11 and Alt+Enter for itself. With nothing to grant
+    # full screen the window keeps its size, and so do the picture and the
+    # pointer; the key is no key for the title's wait.
+    xdotool key F11
+    expect_still "title after F11" "$work/ref/title.png"
+    expect_geometry "F11 on the title" $((640 * scale)) $((480 * scale))
+    press_key
+    expect_screen "contents after F11" "$work/ref/contents.png"
+    click "${goldeneye[@]}"
+    expect_screen "Goldeneye page 1 after F11" "$work/ref/article-36-01.png"
+    expect_arrow "Goldeneye page 1 after F11" "$work/ref/article-36-01.png" 600 60
+    # The second F11 leaves full screen: the window as before.
+    xdotool key F11
+    expect_still "Goldeneye page 1 after the second F11" "$work/ref/article-36-01.png"
+    expect_geometry "the second F11" $((640 * scale)) $((480 * scale))
+    click "${next_page[@]}"
+    expect_screen "Goldeneye page 2 after the second F11" "$work/ref/article-36-02.png"
+    # Alt+Enter asks again, and the window's size changes after the request,
+    # as a window manager's late answer would change it: the picture and
+    # the pointer follow the size the window then has, at scale 2 in the
+    # middle of 1400 x 1000 with black around it.
+    xdotool key alt+Return
+    expect_still "Goldeneye page 2 after Alt+Enter" "$work/ref/article-36-02.png"
+    xdotool windowsize "$win" 1400 1000
+    left=60 top=20
+    expect_screen "Goldeneye page 2 in a 1400 x 1000 window" "$work/ref/article-36-02.png"
+    click "${next_page[@]}"
+    expect_screen "Goldeneye page 3 in a 1400 x 1000 window" "$work/ref/article-36-03.png"
+    xdotool key alt+Return
+    expect_still "Goldeneye page 3 after the second Alt+Enter" "$work/ref/article-36-03.png"
+    expect_geometry "the second Alt+Enter" 1400 1000
+    click "${home[@]}"
+    expect_screen "contents again" "$work/ref/contents-again.png"
+    click "${dos[@]}"
+    expect_exit "exit button"
+    # The console's bytes as they are written, whatever the locale says:
+    # UTF-8, "■" as E2 96 A0.
+    {
+      printf '\342\226\240 Eg\303\251rvez\303\251rl\303\264 detekt\303\241lva\n'
+      printf '\342\226\240 VGA detekt\303\241lva\n'
+      printf '\342\226\240 SoundBlaster detekt\303\241lva\n'
+      printf '\342\226\240 SoundBlaster detekt\303\241lva\n'
+    } >"$work/expected"
+    cmp -s "$work/stdout" "$work/expected" ||
+      fail "the console's bytes:
+$(od -An -c "$work/stdout")
+--- expected
+$(od -An -c "$work/expected")"
+    pass "the console lines in UTF-8 under LC_ALL=C"
+    exit 0
+    ;;
   reader-gone)
     for _ in $(seq 100); do
       kill -0 "$head_pid" 2>/dev/null || break
@@ -313,18 +417,8 @@ if [ "$mode" = installed ] || [ "$mode" = built ]; then
 fi
 
 # The arrow is drawn over the picture while the pointer is over the window,
-# and only there: its 11 x 17 pixels at the pointer.
-pointer_at 600 60
-deadline=$((SECONDS + patience))
-while take_shot && "$tool" compare "$shot" "$work/ref/contents.png" "$scale" >"$work/compare.txt"; do
-  [ "$SECONDS" -ge "$deadline" ] && fail "no arrow under the pointer"
-  sleep 0.1
-done
-grep -q 'within (600,60)-(6[01][0-9],7[0-7])' "$work/compare.txt" ||
-  fail "the arrow is not where the pointer is: $(cat "$work/compare.txt")"
-pointer_away
-expect_screen "contents, pointer gone" "$work/ref/contents.png"
-pass "arrow under the pointer"
+# and only there.
+expect_arrow "contents" "$work/ref/contents.png" 600 60
 
 click "${goldeneye[@]}"
 expect_screen "Goldeneye page 1" "$work/ref/article-36-01.png"

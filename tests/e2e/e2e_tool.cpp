@@ -3,8 +3,10 @@
 //
 //   rix4_e2e_tool compare SHOT.xwd REF.png SCALE
 //       Scales a window screenshot down by SCALE and compares it pixel for
-//       pixel with a 640 x 480 reference frame. Exit 0: equal; 1: different
-//       (a summary goes to stdout); 2: unreadable input.
+//       pixel with a 640 x 480 reference frame. In a window larger than the
+//       picture at that scale the picture lies in the middle, and all around
+//       it is black. Exit 0: equal; 1: different (a summary goes to stdout);
+//       2: unreadable input.
 //   rix4_e2e_tool contents-again OUT.png
 //       Renders the contents screen as it looks after coming back from an
 //       article (its frame is drawn with the thin line, unlike the first),
@@ -133,8 +135,19 @@ int Compare(const std::string& shot_path, const std::string& ref_path, int scale
     std::printf("%s: %s\n", ref_path.c_str(), error.c_str());
     return 2;
   }
-  if (shot.width != kScreenWidth * scale || shot.height != kScreenHeight * scale) {
-    std::printf("the window is %d x %d, not 640 x 480 at scale %d\n", shot.width, shot.height, scale);
+  const int left = (shot.width - kScreenWidth * scale) / 2, top = (shot.height - kScreenHeight * scale) / 2;
+  if (left < 0 || top < 0) {
+    std::printf("the window is %d x %d, too small for 640 x 480 at scale %d\n", shot.width, shot.height, scale);
+    return 1;
+  }
+  long border = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = x >= left && x < left + kScreenWidth * scale && y >= top && y < top + kScreenHeight * scale;
+      if (!inside && shot.rgb[static_cast<std::size_t>(y * shot.width + x)] != 0) ++border;
+    }
+  if (border > 0) {
+    std::printf("%ld pixels around the picture in the %d x %d window are not black\n", border, shot.width, shot.height);
     return 1;
   }
   // A picture pixel counts only if its whole scale x scale block has the
@@ -149,7 +162,7 @@ int Compare(const std::string& shot_path, const std::string& ref_path, int scale
       std::uint32_t seen = 0;
       for (int dy = 0; dy < scale && ok; ++dy)
         for (int dx = 0; dx < scale && ok; ++dx) {
-          seen = shot.rgb[static_cast<std::size_t>((y * scale + dy) * shot.width + x * scale + dx)];
+          seen = shot.rgb[static_cast<std::size_t>((top + y * scale + dy) * shot.width + left + x * scale + dx)];
           ok = seen == want;
         }
       if (ok) continue;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -93,6 +94,59 @@ TEST_F(SdlMachineTest, ModifiersAndTheWindowsOwnKeysAreNoKeyButALetterIs) {
   Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1));
   Read();
   EXPECT_TRUE(machine.KeyWaiting()) << "a waiting key is never taken out";
+}
+
+// The window system's answer to a size the window did not have: in 1400 x
+// 1000 the frame shows at scale 2 in the middle, (60, 20) to (1339, 979), with
+// black around it, and pointer events map back by the same scale and place.
+TEST_F(SdlMachineTest, AResizedWindowShowsTheFrameCentredAtAWholeScaleAndMapsThePointerBack) {
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  for (Uint32 id = 2; !window && id < 64; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 1400, 1000);
+  frame.fill(15);
+  // The read draws what is due, then sleeps until an event comes: window
+  // events that ask for nothing (a user event would be a click for the
+  // reader), until it has returned.
+  std::atomic<bool> read{false};
+  std::thread wake([&read] {
+    while (!read) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_NONE;
+      SDL_PushEvent(&e);
+    }
+  });
+  SDL_Delay(20);  // past the refresh since the window opened
+  Read();
+  read = true;
+  wake.join();
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->w, 1400);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+  auto pixel = [shown](int x, int y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(row[x], shown->format, &r, &g, &b);
+    return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+  };
+  EXPECT_EQ(pixel(60, 20), 0xFFFFFFu);
+  EXPECT_EQ(pixel(1339, 979), 0xFFFFFFu);
+  EXPECT_EQ(pixel(59, 500), 0u) << "black beside the picture";
+  EXPECT_EQ(pixel(700, 19), 0u) << "black above it";
+  EXPECT_EQ(pixel(1340, 500), 0u);
+  EXPECT_EQ(pixel(700, 980), 0u);
+
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 60, 20));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 60 + 2 * 100 + 1, 20 + 2 * 50 + 1));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1339, 979));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 30, 999));
+  EXPECT_EQ(Read(), (platform::MouseSample{1, 0, 0}));
+  EXPECT_EQ(Read(), (platform::MouseSample{0, 100, 50}));
+  EXPECT_EQ(Read(), (platform::MouseSample{2, 639, 479}));
+  EXPECT_EQ(Read(), (platform::MouseSample{0, 0, 479})) << "outside the picture: its edge";
 }
 
 TEST_F(SdlMachineTest, ClosingTheWindowRequestsTheExit) {
