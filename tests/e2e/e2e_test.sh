@@ -39,39 +39,31 @@
 set -u
 mode=${1:?mode} rix4=${2:?rix4} pages=${3:?rix4-pages} tool=${4:?e2e tool}
 
-skip() { echo "SKIP: $*"; exit 77; }
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/outcome.sh"
 for program in Xvfb xdotool xwd; do
   command -v "$program" >/dev/null 2>&1 || skip "$program is not installed"
 done
 [ -x "$rix4" ] || skip "$rix4 is not built"
 rix4=$(realpath "$rix4") pages=$(realpath "$pages") tool=$(realpath "$tool")
-here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/x_display.sh"
 
 work=$(mktemp -d -t rix4-e2e.XXXXXX) || exit 1
-xvfb_pid="" rix4_pid="" failed=0
+xvfb_pid="" rix4_pid=""
 
 cleanup() {
   [ -n "$rix4_pid" ] && kill "$rix4_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
-  if [ "$failed" = 1 ] || [ -n "${RIX4_E2E_KEEP:-}" ]; then
-    echo "files kept in $work"
-  else
-    rm -rf "$work"
-  fi
+  keep_or_remove_work "${RIX4_E2E_KEEP:-}"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-  failed=1
-  echo "FAIL: $*"
+failure_details() {
   if [ -s "$work/stdout" ]; then echo "--- rix4 stdout"; cat "$work/stdout"; fi
   if [ -s "$work/stderr" ]; then echo "--- rix4 stderr"; said "$work/stderr"; fi
-  exit 1
 }
-pass() { echo "ok: $*"; }
 
 # --- reference pictures and tunes ----------------------------------------------
 

@@ -24,10 +24,10 @@ deb=${1:?usage: package_test.sh DEB [E2E_TOOL]}
 tool=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 title_png="$here/../golden/title.png"
+. "$here/../support/outcome.sh"
 . "$here/../support/x_display.sh"
 . "$here/../support/debian_root.sh"
 
-skip() { echo "SKIP: $*"; exit 77; }
 for program in Xvfb xdotool xwd lintian desktop-file-validate appstreamcli man dpkg-deb; do
   command -v "$program" >/dev/null 2>&1 || skip "$program is not installed"
 done
@@ -36,28 +36,17 @@ deb=$(realpath "$deb")
 if [ -n "$tool" ]; then tool=$(realpath "$tool"); fi
 
 work=$(mktemp -d -t rix4-package.XXXXXX) || exit 1
-xvfb_pid="" rix4_pid="" root="" failed=0
+xvfb_pid="" rix4_pid="" root=""
 
 cleanup() {
   [ -n "$rix4_pid" ] && kill "$rix4_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   if [ -n "$root" ] && mountpoint -q "$root/proc" 2>/dev/null; then umount "$root/proc"; fi
-  if [ "$failed" = 1 ] || [ -n "${RIX4_PACKAGE_KEEP:-}" ]; then
-    echo "files kept in $work"
-  else
-    rm -rf "$work"
-  fi
+  keep_or_remove_work "${RIX4_PACKAGE_KEEP:-}"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-fail() {
-  failed=1
-  echo "FAIL: $*"
-  exit 1
-}
-pass() { echo "ok: $*"; }
 
 # --- the package's files -----------------------------------------------------------
 

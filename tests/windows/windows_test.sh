@@ -31,9 +31,9 @@ set -u
 win_build=$(realpath "${1:?usage: windows_test.sh WINDOWS_BUILD NATIVE_BUILD}")
 native_build=$(realpath "${2:?usage: windows_test.sh WINDOWS_BUILD NATIVE_BUILD}")
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/outcome.sh"
 . "$here/../support/x_display.sh"
 
-skip() { echo "SKIP: $*"; exit 77; }
 for program in Xvfb xdotool xwd; do
   command -v "$program" >/dev/null 2>&1 || skip "$program is not installed"
 done
@@ -49,7 +49,7 @@ setup=${zip%.zip}-setup.exe
 edition=$(basename "$zip" .zip)
 
 work=$(mktemp -d -t rix4-windows.XXXXXX) || exit 1
-xvfb_pid="" program_pid="" failed=0
+xvfb_pid="" program_pid=""
 
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
@@ -57,21 +57,11 @@ cleanup() {
   [ "${WINEPREFIX:-}" = "$work/prefix" ] && "$wineserver" -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
-  if [ "$failed" = 1 ] || [ -n "${RIX4_WINDOWS_KEEP:-}" ]; then
-    echo "files kept in $work"
-  else
-    rm -rf "$work"
-  fi
+  keep_or_remove_work "${RIX4_WINDOWS_KEEP:-}"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-  failed=1
-  echo "FAIL: $*"
-  exit 1
-}
-pass() { echo "ok: $*"; }
 
 # --- reference pictures, a display, a fresh Wine prefix ------------------------------
 
