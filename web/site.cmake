@@ -98,17 +98,12 @@ add_custom_command(
 # does). Its list of files stands for all of them.
 set(tunes ${CMAKE_BINARY_DIR}/tunes)
 file(MAKE_DIRECTORY ${tunes})
-add_custom_command(
-  OUTPUT ${tunes}/rix4_1.s3m ${tunes}/rix4_2.s3m
-  COMMAND rix4-compose ${tunes}
-  DEPENDS rix4-compose
-  COMMENT "Composing rix4_1.s3m and rix4_2.s3m"
-  VERBATIM)
+rix4_compose_tunes(${tunes} tune_files)
 add_custom_command(
   OUTPUT ${site}/rix4-pages.list
   COMMAND rix4-pages --site ${site} --with-live
   WORKING_DIRECTORY ${tunes}
-  DEPENDS rix4-pages $<TARGET_FILE:rix4-pages> ${tunes}/rix4_1.s3m ${tunes}/rix4_2.s3m
+  DEPENDS rix4-pages $<TARGET_FILE:rix4-pages> ${tune_files}
   COMMENT "Writing the archive half of the web folder"
   VERBATIM)
 

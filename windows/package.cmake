@@ -33,12 +33,7 @@ set_source_files_properties(${RIX4_WINDOWS_DIR}/rix4.rc PROPERTIES
 target_sources(rix4 PRIVATE ${RIX4_WINDOWS_DIR}/rix4.rc)
 
 # --- what the zip and the installer hold ------------------------------------------
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/rix4_1.s3m ${CMAKE_BINARY_DIR}/rix4_2.s3m
-  COMMAND rix4-compose ${CMAKE_BINARY_DIR}
-  DEPENDS rix4-compose
-  COMMENT "Composing rix4_1.s3m and rix4_2.s3m"
-  VERBATIM)
+rix4_compose_tunes(${CMAKE_BINARY_DIR} tune_files)
 
 # The notice of the 8 x 8 font: the comment that opens its header file.
 file(READ ${SDL2_GFX_FONT_DIR}/SDL2_gfxPrimitives_font.h RIX4_FONT_HEADER)
